@@ -1,0 +1,140 @@
+#include "app/AppDelegate.h"
+
+#include "app/Launch.h"
+#include "app/MainMenu.h"
+#include "app/UrlCommands.h"
+#include "app/WindowManager.h"
+#include "capture/Capture.h"
+#include "clipboard/ClipboardStore.h"
+#include "keepawake/KeepAwake.h"
+#include "language/AppLanguage.h"
+#include "platform/AppInstance.h"
+#include "platform/Defaults.h"
+#include "platform/MainThread.h"
+#include "platform/Permissions.h"
+#include "platform/StatusItem.h"
+#include "plvortak/PLVBaglanti.h"
+#include "shelf/Shelf.h"
+#include "system/Hotkeys.h"
+#include "ui/MenuView.h"
+#include "updater/Updater.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+const QString kIdleSymbol = QStringLiteral("wrench.and.screwdriver.fill");
+const QString kAwakeSymbol = QStringLiteral("cup.and.saucer.fill");
+}
+
+AppDelegate::AppDelegate(AppInstance* instance, QObject* parent)
+    : QObject(parent)
+    , m_instance(instance)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    // 1. This application's name among its siblings.
+    PLVBaglanti::setBuUygulama(QStringLiteral("quillo"));
+
+    // 2. The tray icon.
+    m_statusItem = new StatusItem(this);
+    m_statusItem->setSymbol(kIdleSymbol, QStringLiteral("Quillo"));
+    connect(m_statusItem, &StatusItem::activated, this, &AppDelegate::togglePopover);
+
+    // 4. The shared objects, first touched in this order.
+    ClipboardStore& store = ClipboardStore::shared();
+    KeepAwake& keepAwake = KeepAwake::shared();
+    Shelf& shelf = Shelf::shared();
+    Hotkeys& hotkeys = Hotkeys::shared();
+
+    // 3 and 5. The popover and its menu view.
+    QPointer<AppDelegate> self(this);
+    auto* menu = new MenuView([self] {
+        if (self && self->m_statusItem)
+            self->m_statusItem->closePopover();
+    }, store, keepAwake, shelf, hotkeys);
+    menu->setLayoutDirection(AppLanguage::isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
+    m_statusItem->setPopoverContent(menu);
+    m_statusItem->show();
+
+    // 6. The services.
+    store.start();
+    shelf.startMonitoring();
+    hotkeys.install();
+    Updater::shared().scheduleChecks();
+
+    // 7. URL commands and reopen requests from later launches.
+    if (m_instance) {
+        connect(m_instance, &AppInstance::urlReceived, this, [](const QString& url) {
+            MainThread::post([url] { UrlCommands::handleURL(url); });
+        });
+        connect(m_instance, &AppInstance::reopenRequested, this, &AppDelegate::reopen);
+    }
+
+    // 8. Version check.
+    Defaults& defaults = Defaults::standard();
+    const QString running = Updater::currentVersion();
+    const auto stored = defaults.stringValue(QStringLiteral("sonSurum"));
+    const bool repeatLaunch = stored && *stored == running;
+    defaults.set(QStringLiteral("sonSurum"), running);
+
+    // 9. Onboarding.
+    if (Launch::onboardingDue(defaults.boolOr(QStringLiteral("tanitimGoruldu"), false), repeatLaunch,
+                              Permissions::screenRecordingGranted(), Permissions::accessibilityTrusted()))
+        WindowManager::shared().showOnboarding();
+
+    // 10. The main menu.
+    MainMenu::build();
+
+    // 11. The permission summary, asked afresh.
+    defaults.set(QStringLiteral("izinDurumu"),
+                 Launch::permissionSummary(Permissions::screenRecordingGranted(),
+                                           Permissions::accessibilityTrusted()));
+
+    // 12 and 13. The icon, now and every second.
+    updateIcon();
+    m_iconTimer = new QTimer(this);
+    m_iconTimer->setInterval(1000);
+    m_iconTimer->setTimerType(Qt::CoarseTimer);
+    connect(m_iconTimer, &QTimer::timeout, this, [self] {
+        MainThread::post([self] {
+            if (self)
+                self->updateIcon();
+        });
+    });
+    m_iconTimer->start();
+}
+
+void AppDelegate::togglePopover()
+{
+    if (m_statusItem)
+        m_statusItem->togglePopover();
+}
+
+void AppDelegate::updateIcon()
+{
+    if (!m_statusItem)
+        return;
+    const QString symbol = KeepAwake::shared().isOn() ? kAwakeSymbol : kIdleSymbol;
+    if (m_statusItem->description() == symbol)
+        return;
+    m_statusItem->setSymbol(symbol, symbol);
+}
+
+void AppDelegate::reopen()
+{
+    if (!WindowManager::shared().bringEditorsToFront())
+        Capture::shared().start(Capture::Kind::Area);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    KeepAwake::shared().turnOff();
+}

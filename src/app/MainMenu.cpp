@@ -1,0 +1,9 @@
+#include "app/MainMenu.h"
+
+namespace MainMenu {
+
+void build()
+{
+}
+
+} // namespace MainMenu

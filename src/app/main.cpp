@@ -1,0 +1,75 @@
+#include "app/AppDelegate.h"
+#include "app/Launch.h"
+#include "app/Migration.h"
+#include "app/UrlCommands.h"
+#include "language/AppLanguage.h"
+#include "platform/AppInstance.h"
+#include "platform/MainThread.h"
+#include "platform/UnixSignals.h"
+#include "showcase/Showcase.h"
+
+#include <QApplication>
+#include <cstdio>
+
+namespace {
+
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList out;
+    for (int i = 0; i < argc; ++i)
+        out << QString::fromLocal8Bit(argv[i]);
+    return out;
+}
+
+int runShowcase(int argc, char** argv, const QString& folder)
+{
+    // No tray, no instance socket, no display: everything is drawn offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppLanguage::startInterface();
+    Showcase::render(folder);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QStringList arguments = rawArguments(argc, argv);
+    if (const auto folder = Launch::showcaseFolder(arguments))
+        return runShowcase(argc, argv, *folder);
+
+    // Global shortcuts, window lists and synthesised keys need X11: under a
+    // Wayland session the program runs through XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillo"));
+    QApplication::setDesktopFileName(QStringLiteral(QUILLO_DOMAIN));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const auto url = Launch::urlArgument(arguments);
+    AppInstance instance;
+    if (!instance.listen()) {
+        const bool forwarded = url ? AppInstance::forwardUrl(*url) : AppInstance::forwardReopen();
+        if (forwarded)
+            return 0;
+        std::fprintf(stderr, "quillo: no single-instance socket; running without URL commands\n");
+    }
+
+    Migration::fromOldName();
+    AppLanguage::startInterface();
+    AppLanguage::setBeforeRelaunch([&instance] { instance.release(); });
+
+    AppDelegate delegate(&instance);
+    UnixSignals unixSignals;
+    QObject::connect(&unixSignals, &UnixSignals::terminationRequested, &app, [] { QCoreApplication::quit(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+
+    delegate.applicationDidFinishLaunching();
+    if (url)
+        MainThread::post([u = *url] { UrlCommands::handleURL(u); });
+    return app.exec();
+}

@@ -1,0 +1,11 @@
+#include "clipboard/ClipboardStore.h"
+
+ClipboardStore& ClipboardStore::shared()
+{
+    static ClipboardStore* store = new ClipboardStore();
+    return *store;
+}
+
+void ClipboardStore::start()
+{
+}

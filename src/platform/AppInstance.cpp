@@ -1,0 +1,171 @@
+#include "platform/AppInstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 1000;
+constexpr int kClientIdleMs = 3000;
+const char kBufferProperty[] = "quilloBuffer";
+const char kOverflowProperty[] = "quilloOverflow";
+
+void warn(const QString& text)
+{
+    std::fprintf(stderr, "quillo: %s\n", qPrintable(text));
+}
+
+QString privateTempFolder()
+{
+    const QString dir = QDir::tempPath() + QStringLiteral("/quillo-%1").arg(getuid());
+    QDir().mkpath(dir);
+    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    return dir;
+}
+
+} // namespace
+
+AppInstance::AppInstance(QObject* parent)
+    : QObject(parent)
+{
+}
+
+AppInstance::~AppInstance()
+{
+    release();
+}
+
+QString AppInstance::socketPath()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QString dir;
+    if (!runtime.isEmpty() && QFileInfo(QString::fromLocal8Bit(runtime)).isDir()) {
+        dir = QString::fromLocal8Bit(runtime);
+    } else {
+        static bool warned = false;
+        if (!warned)
+            warn(QStringLiteral("XDG_RUNTIME_DIR is not set; using a private folder in %1").arg(QDir::tempPath()));
+        warned = true;
+        dir = privateTempFolder();
+    }
+    return dir + QStringLiteral("/quillo.sock");
+}
+
+bool AppInstance::send(const QByteArray& message)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    socket.write(message.left(kMaxMessage));
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(kConnectTimeoutMs))
+            return false;
+    }
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kConnectTimeoutMs);
+    return true;
+}
+
+bool AppInstance::forwardUrl(const QString& url)
+{
+    return send("url " + url.toUtf8());
+}
+
+bool AppInstance::forwardReopen()
+{
+    return send("reopen");
+}
+
+bool AppInstance::listen()
+{
+    if (m_server)
+        return true;
+    const QString path = socketPath();
+    {
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(kConnectTimeoutMs)) {
+            probe.abort();
+            return false;
+        }
+    }
+    // Nobody answers: whatever is left at the path is a crashed instance's socket.
+    QLocalServer::removeServer(path);
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        warn(QStringLiteral("cannot listen on %1 (%2); URL commands will not reach this instance")
+                 .arg(path, server->errorString()));
+        delete server;
+        return false;
+    }
+    m_server = server;
+    connect(m_server, &QLocalServer::newConnection, this, &AppInstance::accept);
+    return true;
+}
+
+void AppInstance::release()
+{
+    if (!m_server)
+        return;
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
+}
+
+bool AppInstance::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+void AppInstance::accept()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        socket->setReadBufferSize(kMaxMessage + 1);
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        idle->start(kClientIdleMs);
+        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        connect(socket, &QLocalSocket::readyRead, socket, [socket] {
+            QByteArray buffer = socket->property(kBufferProperty).toByteArray();
+            const QByteArray chunk = socket->readAll();
+            if (buffer.size() + chunk.size() > kMaxMessage) {
+                socket->setProperty(kOverflowProperty, true);
+                buffer.clear();
+            } else if (!socket->property(kOverflowProperty).toBool()) {
+                buffer += chunk;
+            }
+            socket->setProperty(kBufferProperty, buffer);
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { finish(socket); });
+    }
+}
+
+void AppInstance::finish(QLocalSocket* socket)
+{
+    const QByteArray rest = socket->readAll();
+    QByteArray message = socket->property(kBufferProperty).toByteArray();
+    bool overflow = socket->property(kOverflowProperty).toBool() || message.size() + rest.size() > kMaxMessage;
+    message += rest;
+    socket->deleteLater();
+    if (overflow) {
+        warn(QStringLiteral("dropped a message of more than %1 bytes on the instance socket").arg(kMaxMessage));
+        return;
+    }
+    if (message == "reopen") {
+        emit reopenRequested();
+    } else if (message.startsWith("url ")) {
+        emit urlReceived(QString::fromUtf8(message.mid(4)));
+    } else if (!message.isEmpty()) {
+        warn(QStringLiteral("ignored an unknown message on the instance socket"));
+    }
+}

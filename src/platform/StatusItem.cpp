@@ -1,0 +1,118 @@
+#include "platform/StatusItem.h"
+
+#include "platform/Symbols.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+#include <QWidget>
+
+StatusItem::StatusItem(QObject* parent)
+    : QObject(parent)
+    , m_tray(new QSystemTrayIcon(this))
+{
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            emit activated();
+    });
+}
+
+StatusItem::~StatusItem()
+{
+    delete m_popover;
+}
+
+void StatusItem::setSymbol(const QString& symbol, const QString& description)
+{
+    m_symbol = symbol;
+    m_description = description;
+    QIcon icon = Symbols::icon(symbol);
+    if (icon.isNull())
+        icon = QIcon(QStringLiteral(":/icons/quillo.svg"));
+    m_tray->setIcon(icon);
+    m_tray->setToolTip(QStringLiteral("Quillo"));
+}
+
+void StatusItem::setContextMenu(QMenu* menu)
+{
+    m_tray->setContextMenu(menu);
+}
+
+void StatusItem::show()
+{
+    m_tray->show();
+}
+
+bool StatusItem::isVisible() const
+{
+    return m_tray->isVisible();
+}
+
+QRect StatusItem::geometry() const
+{
+    return m_tray->geometry();
+}
+
+void StatusItem::setPopoverContent(QWidget* content)
+{
+    if (!m_popover) {
+        m_popover = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
+        m_popover->setObjectName(QStringLiteral("popover"));
+        auto* layout = new QVBoxLayout(m_popover);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    if (content)
+        m_popover->layout()->addWidget(content);
+}
+
+void StatusItem::togglePopover()
+{
+    if (!m_popover)
+        return;
+    if (m_popover->isVisible()) {
+        m_popover->hide();
+        return;
+    }
+    m_popover->adjustSize();
+    const QPoint pointer = QCursor::pos();
+    QScreen* screen = QGuiApplication::screenAt(geometry().isValid() ? geometry().center() : pointer);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    m_popover->setGeometry(popoverRect(geometry(), m_popover->sizeHint(), available, pointer));
+    m_popover->show();
+    m_popover->raise();
+    m_popover->activateWindow();
+}
+
+void StatusItem::closePopover()
+{
+    if (m_popover)
+        m_popover->hide();
+}
+
+bool StatusItem::isPopoverShown() const
+{
+    return m_popover && m_popover->isVisible();
+}
+
+QRect StatusItem::popoverRect(const QRect& icon, const QSize& size, const QRect& available, const QPoint& pointer)
+{
+    QPoint anchor;
+    bool below = true;
+    if (icon.isValid() && !icon.isEmpty()) {
+        below = icon.center().y() < available.center().y();
+        anchor = QPoint(icon.center().x(), below ? icon.bottom() + 1 : icon.top());
+    } else {
+        below = pointer.y() < available.center().y();
+        anchor = pointer;
+    }
+    int x = anchor.x() - size.width() / 2;
+    int y = below ? anchor.y() : anchor.y() - size.height();
+    x = qBound(available.left(), x, qMax(available.left(), available.right() + 1 - size.width()));
+    y = qBound(available.top(), y, qMax(available.top(), available.bottom() + 1 - size.height()));
+    return QRect(QPoint(x, y), size);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+class QMenu;
+class QSystemTrayIcon;
+class QWidget;
+
+// The program's icon in the panel's system tray (StatusNotifierItem over
+// D-Bus where a watcher runs, XEmbed otherwise), and the popover it opens: a
+// popup widget placed under the tray icon, or at the pointer when the tray
+// does not tell its geometry. A left click toggles; the context menu (right
+// click) is the tray menu.
+class StatusItem : public QObject {
+    Q_OBJECT
+public:
+    explicit StatusItem(QObject* parent = nullptr);
+    ~StatusItem() override;
+
+    // Shows the symbol's icon; `description` is its accessible name (and tooltip).
+    void setSymbol(const QString& symbol, const QString& description);
+    QString description() const { return m_description; }
+    QString symbol() const { return m_symbol; }
+
+    void setContextMenu(QMenu* menu);
+    void show();
+    bool isVisible() const;
+    QRect geometry() const;
+
+    // The popover content; shown and hidden by togglePopover(). A click
+    // outside it closes it (it is a popup).
+    void setPopoverContent(QWidget* content);
+    QWidget* popover() const { return m_popover; }
+    void togglePopover();
+    void closePopover();
+    bool isPopoverShown() const;
+
+    // Where the popover goes for a given tray-icon rectangle and popover size
+    // on a screen's available area: below the icon, or above it when the icon
+    // sits at the bottom edge, kept inside the area.
+    static QRect popoverRect(const QRect& icon, const QSize& size, const QRect& available, const QPoint& pointer);
+
+signals:
+    void activated();
+
+private:
+    QSystemTrayIcon* m_tray = nullptr;
+    QPointer<QWidget> m_popover;
+    QString m_symbol;
+    QString m_description;
+};

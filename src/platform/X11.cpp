@@ -1,0 +1,115 @@
+#include "platform/X11.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <qpa/qplatformnativeinterface.h>
+#include <xcb/xcb.h>
+
+namespace X11 {
+
+bool available()
+{
+    return connection() != nullptr;
+}
+
+xcb_connection_t* connection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+uint32_t rootWindow()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    return it.rem ? it.data->root : 0;
+}
+
+uint32_t atom(const QByteArray& name)
+{
+    static QHash<QByteArray, uint32_t> cache;
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    if (auto it = cache.constFind(name); it != cache.constEnd())
+        return *it;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    const uint32_t a = reply ? reply->atom : 0;
+    free(reply);
+    if (a)
+        cache.insert(name, a);
+    return a;
+}
+
+uint32_t userTime()
+{
+    if (!qGuiApp)
+        return XCB_CURRENT_TIME;
+    // Qt's xcb backend keeps the server time of the latest user event.
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    if (!native || !connection())
+        return XCB_CURRENT_TIME;
+    const auto t = uint32_t(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("appusertime")));
+    if (t)
+        return t;
+    return uint32_t(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("apptime")));
+}
+
+bool hasExtension(const char* name)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const auto len = uint16_t(qstrlen(name));
+    xcb_query_extension_reply_t* reply =
+        xcb_query_extension_reply(c, xcb_query_extension(c, len, name), nullptr);
+    const bool present = reply && reply->present;
+    free(reply);
+    return present;
+}
+
+static void sendClientMessage(uint32_t window, uint32_t type, const uint32_t (&data)[5])
+{
+    xcb_connection_t* c = connection();
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (int i = 0; i < 5; ++i)
+        event.data.data32[i] = data[i];
+    xcb_send_event(c, 0, rootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+void activateWindow(uint32_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    // Source indication 2: a pager-like request, which window managers honour
+    // without applying focus-stealing prevention.
+    sendClientMessage(window, atom("_NET_ACTIVE_WINDOW"), {2, userTime(), 0, 0, 0});
+    xcb_flush(c);
+}
+
+void setStickyAndAbove(uint32_t window)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window)
+        return;
+    const uint32_t state = atom("_NET_WM_STATE");
+    sendClientMessage(window, state, {1, atom("_NET_WM_STATE_STICKY"), atom("_NET_WM_STATE_ABOVE"), 1, 0});
+    const uint32_t all = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &all);
+    xcb_flush(c);
+}
+
+} // namespace X11

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+
+struct xcb_connection_t;
+class QWidget;
+
+// Access to the X server the program's windows live on. Everything here is
+// empty (or a no-op) when the program does not run on X11 (offscreen tests,
+// pure Wayland).
+namespace X11 {
+
+bool available();
+xcb_connection_t* connection();
+uint32_t rootWindow();
+// Interns an atom (cached); 0 without X11.
+uint32_t atom(const QByteArray& name);
+// The server time of the latest event seen, for requests that need a user timestamp.
+uint32_t userTime();
+// Whether the server offers an extension by name ("XTEST", "Composite"…).
+bool hasExtension(const char* name);
+
+// Asks the window manager to activate (raise and focus) a top-level window,
+// with a current user timestamp so that focus-stealing prevention lets it through.
+void activateWindow(uint32_t window);
+// Marks a shown top-level window sticky (all desktops) and above others.
+void setStickyAndAbove(uint32_t window);
+
+} // namespace X11

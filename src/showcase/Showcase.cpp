@@ -1,0 +1,12 @@
+#include "showcase/Showcase.h"
+
+#include <QDir>
+
+namespace Showcase {
+
+bool render(const QString& folder)
+{
+    return QDir().mkpath(folder);
+}
+
+} // namespace Showcase

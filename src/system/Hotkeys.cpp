@@ -1,0 +1,11 @@
+#include "system/Hotkeys.h"
+
+Hotkeys& Hotkeys::shared()
+{
+    static Hotkeys* instance = new Hotkeys();
+    return *instance;
+}
+
+void Hotkeys::install()
+{
+}

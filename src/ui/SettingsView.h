@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QWidget>
+
+// The settings window's content.
+class SettingsView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsView(QWidget* parent = nullptr);
+};

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs one command on a private X server (Xvfb, 1920x1080) with a window
+# manager (openbox) and a system tray (stalonetray), inside a private session
+# bus. Each test gets its own, so tests can run side by side.
+set -euo pipefail
+if [ "${1:-}" != --inner ]; then
+  exec dbus-run-session -- "$0" --inner "$@"
+fi
+shift
+
+work=$(mktemp -d)
+cleanup() {
+  jobs -p | xargs -r kill 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension XTEST 3>"$work/display" 2>"$work/xvfb.log" &
+deadline=$((SECONDS + 20))
+while [ ! -s "$work/display" ]; do
+  if [ $SECONDS -ge $deadline ]; then echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; fi
+  sleep 0.05
+done
+export DISPLAY=":$(tr -d '\n' < "$work/display")"
+
+openbox --sm-disable >/dev/null 2>&1 &
+deadline=$((SECONDS + 20))
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+  if [ $SECONDS -ge $deadline ]; then echo "openbox did not start" >&2; exit 1; fi
+  sleep 0.05
+done
+if command -v stalonetray >/dev/null 2>&1 && [ -z "${QUILLO_NO_TRAY:-}" ]; then
+  stalonetray --geometry 4x1+0+0 --icon-size 24 >/dev/null 2>&1 &
+fi
+
+set +e
+"$@"
+rc=$?
+set -e
+exit $rc
