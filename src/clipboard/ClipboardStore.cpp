@@ -1,11 +1,647 @@
 #include "clipboard/ClipboardStore.h"
 
+#include "language/Tr.h"
+#include "platform/Defaults.h"
+#include "platform/MainThread.h"
+#include "platform/Paths.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef QUILLO_LEGACY_TRANSIENT_TYPE
+#define QUILLO_LEGACY_TRANSIENT_TYPE "de.petermaurer.TransientPasteboardType"
+#endif
+
+namespace {
+
+const QString kHistoryName = QStringLiteral("pano.json");
+const QString kImagesName = QStringLiteral("resimler");
+const QString kPausedKey = QStringLiteral("panoDuraklat");
+const QString kLimitKey = QStringLiteral("panoSinir");
+// The Linux password managers' mark on a secret copy, with the value "secret".
+const QString kPasswordHint = QStringLiteral("x-kde-passwordManagerHint");
+
+// Creates one folder with owner-only access when it is missing.
+void makeFolder(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno == ENOENT) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ::mkdir(native.constData(), 0700);
+    }
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Writes a file that is readable by its owner only from its first byte:
+// into a fresh temporary file of mode 0600 beside it, then renamed over it,
+// so a reader sees the old file or the new one whole. There is no fsync: it
+// would double the cost of every copy, and ext4 and btrfs already commit the
+// data of a file that is renamed over another before the rename itself.
+bool writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QByteArray temp = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.")
+                                        + QFileInfo(path).fileName() + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0)
+        return true;
+    ::unlink(temp.constData());
+    return false;
+}
+
+// A plain whole-file write, owner-only from creation, never through a link.
+bool writePrivateFile(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+QStringList fileUrlPaths(const QByteArray& uriList)
+{
+    QStringList paths;
+    for (QByteArray line : uriList.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QUrl url = QUrl::fromEncoded(line, QUrl::StrictMode);
+        if (!url.isValid() || url.scheme() != QLatin1String("file"))
+            continue;
+        if (!url.host().isEmpty() && url.host() != QLatin1String("localhost"))
+            continue;
+        const QString path = url.toLocalFile();
+        if (path.startsWith(QLatin1Char('/')))
+            paths.append(path);
+    }
+    return paths;
+}
+
+QString readText(Pasteboard::Snapshot& board, const QStringList& formats)
+{
+    for (const char* type : {"text/plain;charset=utf-8", "text/plain"}) {
+        const QString format = QString::fromLatin1(type);
+        if (formats.contains(format)) {
+            const QByteArray bytes = board.data(format);
+            if (!bytes.isEmpty())
+                return QString::fromUtf8(bytes);
+        }
+    }
+    return {};
+}
+
+QByteArray readImageAsPng(Pasteboard::Snapshot& board, const QStringList& formats)
+{
+    QString chosen;
+    if (formats.contains(QStringLiteral("image/png"))) {
+        chosen = QStringLiteral("image/png");
+    } else {
+        const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+        for (const QString& format : formats) {
+            if (format.startsWith(QLatin1String("image/")) && readable.contains(format.toLatin1())) {
+                chosen = format;
+                break;
+            }
+        }
+    }
+    if (chosen.isEmpty())
+        return {};
+    const QByteArray bytes = board.data(chosen);
+    if (bytes.isEmpty())
+        return {};
+    QImage image;
+    if (!image.loadFromData(bytes) || image.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return png;
+}
+
+} // namespace
+
 ClipboardStore& ClipboardStore::shared()
 {
     static ClipboardStore* store = new ClipboardStore();
     return *store;
 }
 
+ClipboardStore::ClipboardStore(const QString& folder, QObject* parent)
+    : QObject(parent)
+    , m_folder(folder)
+{
+    m_lastChange = Pasteboard::general().changeCount();
+    setPaused(Defaults::standard().boolOr(kPausedKey, false));
+    load();
+}
+
+QString ClipboardStore::dir() const
+{
+    const QString folder = m_folder.isEmpty() ? Paths::appSupport() : m_folder;
+    makeFolder(folder);
+    makeFolder(folder + QLatin1Char('/') + kImagesName);
+    return folder;
+}
+
+QString ClipboardStore::imagesDir() const
+{
+    return dir() + QLatin1Char('/') + kImagesName;
+}
+
+QString ClipboardStore::historyFile() const
+{
+    return dir() + QLatin1Char('/') + kHistoryName;
+}
+
+const QStringList& ClipboardStore::concealedTypes()
+{
+    static const QStringList types = {
+        QStringLiteral("org.nspasteboard.ConcealedType"),
+        QStringLiteral("org.nspasteboard.TransientType"),
+        QStringLiteral("org.nspasteboard.AutoGeneratedType"),
+        QStringLiteral("com.agilebits.onepassword"),
+        QStringLiteral(QUILLO_LEGACY_TRANSIENT_TYPE),
+        QStringLiteral("com.typeit4me.clipping"),
+        QStringLiteral("Pasteboard generator type"),
+    };
+    return types;
+}
+
+const QSet<QString>& ClipboardStore::defaultIgnoredApps()
+{
+    static const QSet<QString> apps = [] {
+        const QStringList names = {
+            "com.apple.keychainaccess", "com.apple.Passwords", "com.agilebits.onepassword7",
+            "com.1password.1password", "com.bitwarden.desktop", "com.lastpass.LastPass",
+            "com.dashlane.dashlanephonefinal", "org.keepassxc.keepassxc", "com.enpass.Enpass",
+            "com.nordpass.macos.NordPass",
+            // The same products as Linux names them: desktop ids and WM_CLASS.
+            "org.keepassxc.KeePassXC", "keepassxc", "1password", "bitwarden", "enpass", "nordpass",
+            "lastpass", "dashlane", "org.gnome.seahorse.Application", "seahorse",
+        };
+        QSet<QString> set;
+        for (const QString& name : names)
+            set.insert(name.toLower());
+        return set;
+    }();
+    return apps;
+}
+
+bool ClipboardStore::isIgnored(const Workspace::Application& app)
+{
+    const QSet<QString>& ignored = defaultIgnoredApps();
+    for (const QString& name : {app.desktopId, app.wmClass, app.wmInstance}) {
+        if (!name.isEmpty() && ignored.contains(name.toLower()))
+            return true;
+    }
+    return false;
+}
+
+QString ClipboardStore::hash(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QList<ClipItem> ClipboardStore::visibleItems() const
+{
+    QList<ClipItem> list;
+    list.reserve(m_items.size());
+    for (const ClipItem& item : m_items)
+        if (item.pinned)
+            list.append(item);
+    for (const ClipItem& item : m_items)
+        if (!item.pinned)
+            list.append(item);
+    return list;
+}
+
+QList<ClipItem> ClipboardStore::search(const QString& query) const
+{
+    qsizetype begin = 0;
+    qsizetype end = query.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(query.at(begin)))
+        ++begin;
+    while (end > begin && blank(query.at(end - 1)))
+        --end;
+    if (begin == end)
+        return visibleItems();
+    const QByteArray needle = ClipItem::fold(query.mid(begin, end - begin)).toUtf8();
+    // The stored entries keep their folded texts between searches.
+    QList<ClipItem> list;
+    for (bool pinned : {true, false}) {
+        for (const ClipItem& item : m_items) {
+            if (item.pinned == pinned && item.matches(needle))
+                list.append(item);
+        }
+    }
+    return list;
+}
+
+void ClipboardStore::setPaused(bool paused)
+{
+    const bool differs = paused != m_paused;
+    m_paused = paused;
+    Defaults::standard().set(kPausedKey, paused);
+    if (differs)
+        emit pausedChanged(paused);
+}
+
 void ClipboardStore::start()
 {
+    if (m_timer)
+        m_timer->deleteLater();
+    m_timer = new QTimer(this);
+    m_timer->setInterval(500);
+    m_timer->setTimerType(Qt::CoarseTimer);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        QPointer<ClipboardStore> self(this);
+        MainThread::post([self] {
+            if (self)
+                self->poll();
+        });
+    });
+    m_timer->start();
+}
+
+void ClipboardStore::poll()
+{
+    Pasteboard& board = Pasteboard::general();
+    const quint64 count = board.changeCount();
+    if (count == m_lastChange)
+        return;
+    m_lastChange = count;
+    if (m_ignoreNextChange) {
+        m_ignoreNextChange = false;
+        return;
+    }
+    if (m_paused)
+        return;
+    const Workspace::Application front = Workspace::shared().frontmostApplication();
+    auto snapshot = board.snapshot();
+    capture(*snapshot, front);
+}
+
+bool ClipboardStore::capture(Pasteboard::Snapshot& board, const Workspace::Application& source)
+{
+    const QStringList formats = board.formats();
+    for (const QString& type : concealedTypes())
+        if (formats.contains(type))
+            return false;
+    if (formats.contains(kPasswordHint) && board.data(kPasswordHint).trimmed() == "secret")
+        return false;
+    if (isIgnored(source))
+        return false;
+
+    ClipItem item;
+    if (formats.contains(QStringLiteral("text/uri-list"))) {
+        const QStringList paths = fileUrlPaths(board.data(QStringLiteral("text/uri-list")));
+        if (!paths.isEmpty()) {
+            item.kind = ClipItem::Kind::Files;
+            item.paths = paths;
+            item.hash = hash(QStringLiteral("f:") + paths.join(QLatin1Char('\n')));
+        }
+    }
+    if (item.hash.isEmpty()) {
+        const QString text = readText(board, formats);
+        if (!text.trimmed().isEmpty()) {
+            item.kind = ClipItem::Kind::Text;
+            item.text = text;
+            item.hash = hash(QStringLiteral("t:") + text);
+        }
+    }
+    if (item.hash.isEmpty()) {
+        const QByteArray png = readImageAsPng(board, formats);
+        if (png.isEmpty())
+            return false;
+        item.kind = ClipItem::Kind::Image;
+        item.hash = hash(png);
+        item.imageFile = item.hash.left(24) + QStringLiteral(".png");
+        if (!writePrivateFile(imagePath(*item.imageFile), png))
+            qWarning("quillo: could not write the image %s", qPrintable(*item.imageFile));
+    }
+
+    item.id = QUuid::createUuid();
+    item.date = ClipItem::now();
+    item.pinned = false;
+    const QString app = source.identifier();
+    if (!app.isEmpty())
+        item.sourceApp = app;
+
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).hash == item.hash) {
+            item.id = m_items.at(i).id;
+            item.pinned = m_items.at(i).pinned;
+            m_items.removeAt(i);
+            break;
+        }
+    }
+    m_items.prepend(item);
+    trim();
+    save();
+    setItemsChanged();
+    return true;
+}
+
+int ClipboardStore::limit()
+{
+    const auto stored = Defaults::standard().intValue(kLimitKey);
+    if (!stored)
+        return 500;
+    return int(std::clamp<qlonglong>(*stored, 50, 5000));
+}
+
+void ClipboardStore::trim()
+{
+    const int max = limit();
+    QList<ClipItem> kept;
+    QList<ClipItem> dropped;
+    kept.reserve(m_items.size());
+    int unpinned = 0;
+    for (const ClipItem& item : std::as_const(m_items)) {
+        if (item.pinned || unpinned++ < max)
+            kept.append(item);
+        else
+            dropped.append(item);
+    }
+    if (dropped.isEmpty())
+        return;
+    for (const ClipItem& gone : std::as_const(dropped)) {
+        if (!gone.imageFile)
+            continue;
+        bool shared = false;
+        for (const ClipItem& other : std::as_const(m_items)) {
+            if (other.id != gone.id && other.imageFile == gone.imageFile) {
+                shared = true;
+                break;
+            }
+        }
+        if (!shared)
+            removeImageFile(*gone.imageFile);
+    }
+    m_items = kept;
+}
+
+void ClipboardStore::removeFiles(const ClipItem& item)
+{
+    if (!item.imageFile)
+        return;
+    for (const ClipItem& other : std::as_const(m_items))
+        if (other.id != item.id && other.imageFile == item.imageFile)
+            return;
+    removeImageFile(*item.imageFile);
+}
+
+QString ClipboardStore::imagePath(const QString& name) const
+{
+    if (!ClipItem::isValidImageFile(name))
+        return {};
+    return imagesDir() + QLatin1Char('/') + name;
+}
+
+void ClipboardStore::removeImageFile(const QString& name)
+{
+    const QString path = imagePath(name);
+    if (!path.isEmpty())
+        QFile::remove(path);
+}
+
+void ClipboardStore::togglePin(const ClipItem& item)
+{
+    for (ClipItem& stored : m_items) {
+        if (stored == item) {
+            stored.pinned = !stored.pinned;
+            stored.touch();
+            save();
+            setItemsChanged();
+            return;
+        }
+    }
+}
+
+void ClipboardStore::deleteItem(const ClipItem& item)
+{
+    removeFiles(item);
+    const qsizetype removed = m_items.removeIf([&](const ClipItem& stored) { return stored.id == item.id; });
+    save();
+    if (removed)
+        setItemsChanged();
+}
+
+void ClipboardStore::clear(bool includingPinned)
+{
+    const QList<ClipItem> all = m_items;
+    QList<ClipItem> kept;
+    for (const ClipItem& item : all) {
+        if (!includingPinned && item.pinned) {
+            kept.append(item);
+            continue;
+        }
+        if (!item.imageFile)
+            continue;
+        bool shared = false;
+        for (const ClipItem& other : all) {
+            if (other.id != item.id && other.imageFile == item.imageFile) {
+                shared = true;
+                break;
+            }
+        }
+        if (!shared)
+            removeImageFile(*item.imageFile);
+    }
+    const bool differs = kept.size() != m_items.size();
+    m_items = kept;
+    save();
+    if (differs)
+        setItemsChanged();
+}
+
+QImage ClipboardStore::image(const ClipItem& item) const
+{
+    if (!item.imageFile)
+        return {};
+    const QString path = imagePath(*item.imageFile);
+    if (path.isEmpty())
+        return {};
+    return QImage(path, "PNG");
+}
+
+bool ClipboardStore::copyToPasteboard(const ClipItem& item)
+{
+    auto* mime = new QMimeData();
+    bool wrote = true;
+    switch (item.kind) {
+    case ClipItem::Kind::Text:
+        mime->setText(item.text.value_or(QString()));
+        break;
+    case ClipItem::Kind::Image: {
+        const QImage picture = image(item);
+        if (picture.isNull())
+            wrote = false;
+        else
+            mime->setImageData(picture);
+        break;
+    }
+    case ClipItem::Kind::Files: {
+        QList<QUrl> urls;
+        for (const QString& path : item.paths.value_or(QStringList()))
+            urls.append(QUrl::fromLocalFile(path));
+        mime->setUrls(urls);
+        break;
+    }
+    }
+    // A copy made since the last tick is recorded first, so that skipping
+    // our own write below can never swallow it.
+    poll();
+    // One write replaces the contents; an empty one leaves the clipboard empty.
+    Pasteboard& board = Pasteboard::general();
+    const quint64 before = board.changeCount();
+    board.write(mime);
+    if (board.changeCount() != before && m_lastChange == before) {
+        // The clipboard told of our write at once: that change is ours, and
+        // the next one (perhaps in the same tick) is someone else's again.
+        m_lastChange = board.changeCount();
+        m_ignoreNextChange = false;
+    } else {
+        m_ignoreNextChange = true;
+    }
+
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i) == item) {
+            ClipItem moved = m_items.takeAt(i);
+            moved.date = ClipItem::now();
+            moved.touch();
+            m_items.prepend(moved);
+            save();
+            setItemsChanged();
+            break;
+        }
+    }
+    return wrote;
+}
+
+void ClipboardStore::loadSample()
+{
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+    }
+    m_noSave = true;
+    const QString samples[] = {
+        Tr::text("Toplantı Perşembe 14.00'te, öğretmenler odasında"),
+        QStringLiteral("https://" QUILLO_WEB_HOST "/quillo/"),
+        Tr::text("Sevgili velilerimiz, karne töreni 23 Ocak Cuma günü yapılacaktır."),
+        Tr::text("Veli toplantısı notları — 2. dönem"),
+        Tr::text("IBAN numarası (örnek): TR00 0000 0000 0000 0000 0000 00"),
+        Tr::text("Ödev: 5. ünite sayfa 84–86"),
+        Tr::text("Selin Ertan — 5/B sınıf temsilcisi"),
+    };
+    const double now = ClipItem::now();
+    QList<ClipItem> items;
+    for (int i = 0; i < 7; ++i) {
+        ClipItem item;
+        item.id = QUuid::createUuid();
+        item.kind = ClipItem::Kind::Text;
+        item.text = samples[i];
+        item.date = now - 300.0 * i;
+        item.pinned = i == 1;
+        item.hash = hash(samples[i]);
+        items.append(item);
+    }
+    const bool differs = items != m_items;
+    m_items = items;
+    if (differs)
+        emit itemsChanged();
+}
+
+void ClipboardStore::setItemsChanged()
+{
+    emit itemsChanged();
+}
+
+void ClipboardStore::load()
+{
+    const QString path = historyFile();
+    QFile file(path);
+    if (!file.exists())
+        return;
+    std::optional<QList<ClipItem>> items;
+    bool readable = file.open(QIODevice::ReadOnly);
+    if (readable) {
+        const QByteArray bytes = file.readAll();
+        readable = file.error() == QFileDevice::NoError;
+        if (readable && bytes.trimmed().isEmpty())
+            return;
+        if (readable)
+            items = ClipItem::decodeList(bytes);
+    }
+    file.close();
+    if (items) {
+        m_items = *items;
+        return;
+    }
+    // Keep the user's only copy: the damaged file is moved aside, and the
+    // next save starts a new one.
+    const QString aside = path + QStringLiteral(".bad-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (QFile::rename(path, aside)) {
+        qWarning("quillo: the clipboard history could not be read; it was kept as %s", qPrintable(aside));
+    } else {
+        qWarning("quillo: the clipboard history could not be read nor moved aside; it will not be written");
+        m_noSave = true; // never write over the only copy
+    }
+}
+
+bool ClipboardStore::save()
+{
+    if (m_noSave)
+        return false;
+    const bool ok = writeFileAtomically(historyFile(), ClipItem::encodeList(m_items));
+    if (ok) {
+        m_saveWarned = false;
+    } else if (!m_saveWarned) {
+        m_saveWarned = true;
+        qWarning("quillo: the clipboard history could not be saved (%s); it is kept in memory and saved at the next change",
+                 std::strerror(errno));
+    }
+    return ok;
 }

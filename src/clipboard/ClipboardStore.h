@@ -1,16 +1,100 @@
 #pragma once
 
-#include <QObject>
+#include "clipboard/ClipItem.h"
+#include "platform/Pasteboard.h"
+#include "platform/Workspace.h"
 
-// The clipboard history: watches the clipboard and keeps what was copied.
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QTimer>
+
+// The clipboard history: watches the clipboard, records every new copy as a
+// ClipItem, recognises repeats, keeps pins, trims to the user's limit and
+// writes the history to disk after every change.
+//
+// Files: "pano.json" (the history, mode 0600) and the folder "resimler" (one
+// PNG per image, mode 0600) in the program's data folder, created 0700.
 class ClipboardStore : public QObject {
     Q_OBJECT
 public:
+    // The program's store, created on first use. It loads the history then.
     static ClipboardStore& shared();
 
-    // Starts watching the clipboard.
+    // A store of its own (tests, benchmarks): loads the history from `folder`
+    // (the program's data folder when empty).
+    explicit ClipboardStore(const QString& folder = {}, QObject* parent = nullptr);
+
+    // The history folder, with its "resimler" subfolder made sure of.
+    QString dir() const;
+    QString imagesDir() const;
+    QString historyFile() const;
+
+    // Pasteboard types whose presence marks a copy as secret.
+    static const QStringList& concealedTypes();
+    // Applications in front of which nothing is recorded (password managers):
+    // their identifiers and their desktop ids and WM_CLASS names on Linux,
+    // compared without regard to case.
+    static const QSet<QString>& defaultIgnoredApps();
+    static bool isIgnored(const Workspace::Application& app);
+
+    // The content hash: SHA-256 as 64 lower-case hex digits.
+    static QString hash(const QByteArray& bytes);
+    static QString hash(const QString& text) { return hash(text.toUtf8()); }
+
+    // The stored history (index 0 at the top).
+    const QList<ClipItem>& items() const { return m_items; }
+    // Pinned entries first, each group in stored order.
+    QList<ClipItem> visibleItems() const;
+    QList<ClipItem> search(const QString& query) const;
+
+    bool paused() const { return m_paused; }
+    void setPaused(bool paused);
+
+    // (Re)starts watching: a poll every 0.5 s.
     void start();
+    // One watcher tick.
+    void poll();
+    // Records the contents of `board` as the new top entry, or nothing.
+    // True when an entry was recorded.
+    bool capture(Pasteboard::Snapshot& board, const Workspace::Application& source = {});
+
+    void togglePin(const ClipItem& item);
+    void deleteItem(const ClipItem& item);
+    void clear(bool includingPinned);
+    QImage image(const ClipItem& item) const;
+    // Puts the entry back on the clipboard in one write and moves it to the
+    // top. False when there was nothing to write (an image whose file is gone:
+    // the clipboard is then left empty).
+    bool copyToPasteboard(const ClipItem& item);
+    // Stops watching and shows seven sample texts, in memory only.
+    void loadSample();
+
+    // The limit of unpinned entries, from "panoSinir": 500 when absent or no
+    // whole number, else held to 50..5000.
+    static int limit();
+
+signals:
+    void itemsChanged();
+    void pausedChanged(bool paused);
 
 private:
-    ClipboardStore() = default;
+    void load();
+    void trim();
+    bool save();
+    void removeFiles(const ClipItem& item);
+    void removeImageFile(const QString& name);
+    QString imagePath(const QString& name) const;
+    void setItemsChanged();
+
+    QString m_folder;
+    QList<ClipItem> m_items;
+    bool m_paused = false;
+    quint64 m_lastChange = 0;
+    QPointer<QTimer> m_timer;
+    bool m_ignoreNextChange = false;
+    bool m_noSave = false; // sample history, or a damaged file that could not be moved aside
+    bool m_saveWarned = false;
 };

@@ -1,0 +1,97 @@
+#include "platform/Pasteboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHash>
+#include <QMimeData>
+#include <QPointer>
+
+namespace {
+
+// The Qt clipboard in Clipboard mode. Each dataChanged of that mode is one
+// change; the PRIMARY selection and the find buffer are not looked at.
+class QtPasteboard : public Pasteboard {
+public:
+    QtPasteboard()
+    {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+            connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+                if (mode != QClipboard::Clipboard)
+                    return;
+                ++m_count;
+                emit changed();
+            });
+        }
+    }
+
+    quint64 changeCount() const override { return m_count; }
+
+    class QtSnapshot : public Snapshot {
+    public:
+        QStringList formats() override
+        {
+            if (!m_haveFormats) {
+                m_haveFormats = true;
+                if (const QMimeData* mime = current())
+                    m_formats = mime->formats();
+            }
+            return m_formats;
+        }
+
+        QByteArray data(const QString& format) override
+        {
+            if (auto it = m_data.constFind(format); it != m_data.constEnd())
+                return *it;
+            QByteArray bytes;
+            // Only what the owner offers is asked for: each request to an
+            // owner that does not answer costs the toolkit's full timeout.
+            if (formats().contains(format)) {
+                if (const QMimeData* mime = current())
+                    bytes = mime->data(format);
+            }
+            m_data.insert(format, bytes);
+            return bytes;
+        }
+
+    private:
+        const QMimeData* current() const
+        {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            return clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+        }
+
+        bool m_haveFormats = false;
+        QStringList m_formats;
+        QHash<QString, QByteArray> m_data;
+    };
+
+    std::unique_ptr<Snapshot> snapshot() override { return std::make_unique<QtSnapshot>(); }
+
+    void write(QMimeData* data) override
+    {
+        if (QClipboard* clipboard = QGuiApplication::clipboard())
+            clipboard->setMimeData(data, QClipboard::Clipboard);
+        else
+            delete data;
+    }
+
+private:
+    quint64 m_count = 0;
+};
+
+QPointer<Pasteboard> g_override;
+
+} // namespace
+
+Pasteboard& Pasteboard::general()
+{
+    if (g_override)
+        return *g_override;
+    static QtPasteboard* real = new QtPasteboard();
+    return *real;
+}
+
+void Pasteboard::setGeneral(Pasteboard* pasteboard)
+{
+    g_override = pasteboard;
+}
