@@ -1,0 +1,386 @@
+#include "clipboard/ClipboardStore.h"
+#include "pastepanel/PasteModel.h"
+#include "pastepanel/PastePanelController.h"
+#include "pastepanel/PastePanelView.h"
+#include "platform/Permissions.h"
+#include "support/FakeKeySynth.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeWorkspace.h"
+#include "support/TestMain.h"
+#include "system/Toast.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+
+using Screen = PastePanelController::Screen;
+Q_DECLARE_METATYPE(QList<Screen>)
+Q_DECLARE_METATYPE(std::optional<QPoint>)
+
+namespace {
+
+QString toastText()
+{
+    QWidget* toast = Toast::current();
+    if (!toast)
+        return {};
+    auto* label = toast->findChild<QLabel*>(QStringLiteral("toastMessage"));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class PastePanelTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakePasteboard board;
+    FakeWorkspace workspace;
+    FakeKeySynth keys;
+    bool trusted = true;
+
+    ClipboardStore& store() { return ClipboardStore::shared(); }
+    PastePanelController& panel() { return PastePanelController::shared(); }
+    PastePanelView* view() { return panel().view(); }
+    PasteModel& model() { return panel().model(); }
+    QLineEdit* search() { return view()->searchField(); }
+
+    void copyText(const QString& text)
+    {
+        board.setText(text);
+        store().poll();
+    }
+    // The history holds `texts`, the first at the top.
+    void fill(const QStringList& texts)
+    {
+        for (auto it = texts.crbegin(); it != texts.crend(); ++it)
+            copyText(*it);
+    }
+    QStringList rows()
+    {
+        QStringList list;
+        for (const ClipItem& item : model().results())
+            list.append(item.text.value_or(item.title()));
+        return list;
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyClick(search(), Qt::Key(k), mods);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Pasteboard::setGeneral(&board);
+        Workspace::setShared(&workspace);
+        KeySynth::setShared(&keys);
+        Permissions::setAccessibilityCheckForTesting([this] { return trusted; });
+        workspace.front.window = 77;
+        workspace.front.pid = 4242;
+        workspace.windows = {77};
+    }
+
+    void init()
+    {
+        panel().hide();
+        store().clear(true);
+        trusted = true;
+        keys.pastes = 0;
+        keys.times.clear();
+        workspace.front.window = 77;
+        workspace.windows = {77};
+        workspace.activated.clear();
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QList<Screen>>("screens");
+        QTest::addColumn<int>("mainScreen");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<std::optional<QPoint>>("origin");
+        const Screen one{{0, 0, 1920, 1080}, {0, 28, 1920, 1052}};
+        const Screen right{{1920, 0, 2560, 1440}, {1920, 0, 2560, 1400}};
+        const Screen left{{-1280, 200, 1280, 1024}, {-1280, 200, 1280, 1024}};
+        const Screen below{{0, 1080, 1920, 1080}, {0, 1080, 1920, 1080}};
+        const QSize size(460, 440);
+        // x = middle of the visible area - 230; y = middle - 220 - 60.
+        QTest::newRow("one screen") << QList<Screen>{one} << 0 << QPoint(5, 5) << std::optional(QPoint(730, 274));
+        QTest::newRow("two, pointer on second") << QList<Screen>{one, right} << 0 << QPoint(2000, 700)
+                                                << std::optional(QPoint(2970, 420));
+        QTest::newRow("two, far edge of first") << QList<Screen>{one, right} << 0 << QPoint(1920, 10)
+                                                << std::optional(QPoint(2970, 420));
+        QTest::newRow("two, last pixel of first") << QList<Screen>{one, right} << 1 << QPoint(1919, 1079)
+                                                  << std::optional(QPoint(730, 274));
+        QTest::newRow("off every screen: main") << QList<Screen>{one, right} << 1 << QPoint(1000, 1300)
+                                                << std::optional(QPoint(2970, 420));
+        QTest::newRow("three, negative origin") << QList<Screen>{one, right, left} << 0 << QPoint(-1, 300)
+                                                << std::optional(QPoint(-870, 432));
+        QTest::newRow("three, stacked below") << QList<Screen>{left, one, below} << 0 << QPoint(10, 1080)
+                                              << std::optional(QPoint(730, 1340));
+        QTest::newRow("three, bottom edge of stack") << QList<Screen>{left, one, below} << 1 << QPoint(10, 2160)
+                                                     << std::optional(QPoint(730, 274));
+        QTest::newRow("no screens") << QList<Screen>{} << -1 << QPoint(0, 0) << std::optional<QPoint>();
+        Q_UNUSED(size);
+    }
+
+    void placement()
+    {
+        QFETCH(QList<Screen>, screens);
+        QFETCH(int, mainScreen);
+        QFETCH(QPoint, pointer);
+        QFETCH(std::optional<QPoint>, origin);
+        QCOMPARE(PastePanelController::placement(screens, mainScreen, pointer, QSize(460, 440)), origin);
+    }
+
+    void toggleAndShow()
+    {
+        fill({"a", "b", "c"});
+        // Hidden or never shown: toggle shows; shown: toggle hides.
+        panel().toggle();
+        QVERIFY(panel().isVisible());
+        QWidget* first = panel().panel();
+        QCOMPARE(panel().rememberedWindow(), uint32_t(77));
+        QTRY_COMPARE_WITH_TIMEOUT(panel().panel()->focusWidget(), search(), 5000);
+        panel().toggle();
+        QVERIFY(!panel().isVisible());
+
+        // A second show reuses the panel, clears the query, selects the first
+        // row, refreshes the rows and raises the focus token.
+        panel().show();
+        QTest::keyClicks(search(), "b");
+        QCOMPARE(rows(), QStringList({"b"}));
+        copyText("d"); // recorded while open: not in the list yet
+        QCOMPARE(rows(), QStringList({"b"}));
+        const int token = model().focusToken();
+        panel().panel()->resize(500, 300);
+        panel().show();
+        QCOMPARE(panel().panel(), first);
+        QCOMPARE(search()->text(), QString());
+        QCOMPARE(model().selection(), 0);
+        QCOMPARE(rows(), QStringList({"d", "a", "b", "c"}));
+        QCOMPARE(model().focusToken(), token + 1);
+        QCOMPARE(panel().panel()->size(), QSize(500, 300));
+        QTRY_COMPARE_WITH_TIMEOUT(panel().panel()->focusWidget(), search(), 5000);
+
+        key(Qt::Key_Escape);
+        QVERIFY(!panel().isVisible());
+    }
+
+    void emptyStates()
+    {
+        panel().show();
+        QCOMPARE(view()->emptyText(), QStringLiteral("Pano geçmişi boş. Bir şey kopyaladığında burada görünür."));
+        key(Qt::Key_Down);
+        key(Qt::Key_Up);
+        QCOMPARE(model().selection(), 0);
+        // Spaces are text as typed: the no-match message.
+        QTest::keyClicks(search(), "  ");
+        QCOMPARE(view()->emptyText(), QStringLiteral("Eşleşen öğe yok."));
+        key(Qt::Key_Return);
+        QCOMPARE(board.writes(), 0);
+        panel().hide();
+
+        fill({"x"});
+        panel().show();
+        QCOMPARE(view()->emptyText(), QString());
+        QTest::keyClicks(search(), "zz");
+        QCOMPARE(view()->emptyText(), QStringLiteral("Eşleşen öğe yok."));
+    }
+
+    void selectionAndKeys()
+    {
+        fill({"one", "two", "three"});
+        panel().show();
+        key(Qt::Key_Up);
+        QCOMPARE(model().selection(), 0);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QCOMPARE(model().selection(), 2);
+        // Typing brings the highlight back to the first row.
+        QTest::keyClicks(search(), "t");
+        QCOMPARE(model().selection(), 0);
+        QCOMPARE(rows(), QStringList({"two", "three"}));
+        key(Qt::Key_Down);
+
+        // Ctrl+P pins the highlighted entry; the refreshed list shows it first,
+        // the highlight stays on the same index.
+        key(Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(rows(), QStringList({"three", "two"}));
+        QCOMPARE(model().selection(), 1);
+        QVERIFY(model().results().first().pinned);
+        QCOMPARE(search()->text(), QStringLiteral("t"));
+
+        // Backspace with text edits the query; with Ctrl it deletes the entry.
+        key(Qt::Key_Backspace);
+        QCOMPARE(search()->text(), QString());
+        QCOMPARE(rows(), QStringList({"three", "one", "two"}));
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QTest::keyClicks(search(), "o");
+        key(Qt::Key_Down);
+        QCOMPARE(rows(), QStringList({"one", "two"}));
+        QCOMPARE(model().selection(), 1);
+        key(Qt::Key_Backspace, Qt::ControlModifier);
+        QCOMPARE(search()->text(), QStringLiteral("o"));
+        // The list shrank under the highlight: it moves to the last row.
+        QCOMPARE(rows(), QStringList({"one"}));
+        QCOMPARE(model().selection(), 0);
+        QVERIFY(model().current());
+        QCOMPARE(*model().current()->text, QStringLiteral("one"));
+
+        // With an empty query Backspace deletes.
+        key(Qt::Key_Backspace);
+        QCOMPARE(rows(), QStringList({"three", "one"}));
+        key(Qt::Key_Backspace);
+        QCOMPARE(rows(), QStringList({"one"}));
+        QCOMPARE(store().items().size(), 1);
+    }
+
+    void selectionClampedAfterDeletingLastRow()
+    {
+        fill({"a", "b", "c"});
+        panel().show();
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        const int writes = board.writes();
+        key(Qt::Key_Backspace);
+        QCOMPARE(rows(), QStringList({"a", "b"}));
+        QCOMPARE(model().selection(), 1);
+        // Another program's copy shrinks nothing here; a refresh after an
+        // outside delete does, and the selection follows.
+        store().deleteItem(model().results().at(1));
+        model().refresh();
+        QCOMPARE(model().selection(), 0);
+        key(Qt::Key_Return);
+        QCOMPARE(board.writes(), writes + 1);
+        QCOMPARE(board.text(), QStringLiteral("a"));
+        QTRY_COMPARE_WITH_TIMEOUT(keys.pastes, 1, 5000);
+    }
+
+    void digitShortcuts()
+    {
+        fill({"first", "second"});
+        panel().show();
+        const int writes = board.writes();
+        key(Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(board.writes(), writes);
+        QVERIFY(panel().isVisible());
+        key(Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(board.writes(), writes + 1);
+        QCOMPARE(board.text(), QStringLiteral("second"));
+        QVERIFY(!panel().isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(keys.pastes, 1, 5000);
+        // A digit without Ctrl is typed into the search field.
+        panel().show();
+        key(Qt::Key_1);
+        QCOMPARE(search()->text(), QStringLiteral("1"));
+    }
+
+    void pasteWithAndWithoutPermission()
+    {
+        fill({"kept", "chosen"});
+        // Without the permission: copied, hidden, a toast, no keys.
+        trusted = false;
+        panel().show();
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QVERIFY(!panel().isVisible());
+        QCOMPARE(board.text(), QStringLiteral("chosen"));
+        QCOMPARE(*store().items().first().text, QStringLiteral("chosen"));
+        QCOMPARE(toastText(), QStringLiteral("Panoya kopyalandı. Doğrudan yapıştırma için Erişilebilirlik iznini ver."));
+
+        // With it: the remembered window gets the keyboard back and exactly
+        // one Ctrl+V, no sooner than 0.12 s after the panel hid. (The paste
+        // above, had it sent keys, would have been counted first.)
+        trusted = true;
+        panel().show();
+        workspace.front.window = 0; // our panel is in front now
+        QElapsedTimer sinceHide;
+        connect(&panel(), &PastePanelController::visibilityChanged, this, [&](bool visible) {
+            if (!visible)
+                sinceHide.start();
+        }, Qt::SingleShotConnection);
+        const qint64 before = keys.clock.elapsed();
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(board.text(), QStringLiteral("kept"));
+        QCOMPARE(workspace.activated, QList<uint32_t>({77}));
+        workspace.front.window = 77; // the window manager did as asked
+        QTRY_COMPARE_WITH_TIMEOUT(keys.pastes, 1, 5000);
+        QVERIFY(keys.times.first() - before >= PastePanelController::kPasteDelayMs);
+        QVERIFY(sinceHide.elapsed() >= PastePanelController::kPasteDelayMs);
+        // Nothing more comes after it.
+        QTRY_VERIFY_WITH_TIMEOUT(sinceHide.elapsed() > 4 * PastePanelController::kPasteDelayMs, 5000);
+        QCOMPARE(keys.pastes, 1);
+    }
+
+    void rememberedWindowGone()
+    {
+        fill({"only"});
+        panel().show();
+        workspace.windows.clear(); // the window closed meanwhile
+        key(Qt::Key_Return);
+        QCOMPARE(board.text(), QStringLiteral("only"));
+        QCOMPARE(toastText(), QStringLiteral("Panoya kopyalandı."));
+        // A window that never gets the keyboard back gets no keys either.
+        workspace.windows = {77};
+        workspace.front.window = 99;
+        panel().show();
+        QCOMPARE(panel().rememberedWindow(), uint32_t(99));
+        workspace.windows = {77, 99};
+        workspace.front.window = 5;
+        key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Panoya kopyalandı."), 5000);
+        QCOMPARE(keys.pastes, 0);
+    }
+
+    void pasteOfMissingImage()
+    {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        board.setContents({{"image/png", png}});
+        store().poll();
+        QFile::remove(store().imagesDir() + "/" + *store().items().first().imageFile);
+        board.setText("still here");
+        const int writes = board.writes();
+        panel().show();
+        key(Qt::Key_Return);
+        QCOMPARE(board.writes(), writes);
+        QCOMPARE(board.text(), QStringLiteral("still here"));
+        QCOMPARE(toastText(), QStringLiteral("Resim dosyası bulunamadı; hiçbir şey kopyalanmadı."));
+        QCOMPARE(keys.pastes, 0);
+    }
+
+    void narrowFooter()
+    {
+        panel().show();
+        panel().panel()->resize(460, 440);
+        QTRY_VERIFY(view()->wideFooter());
+        panel().panel()->resize(300, 440);
+        QTRY_VERIFY(!view()->wideFooter());
+        panel().panel()->resize(460, 440);
+    }
+
+    void clickPastes()
+    {
+        fill({"top", "clicked"});
+        panel().show();
+        QListView* list = view()->list();
+        QTRY_VERIFY(list->isVisible());
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(board.text(), QStringLiteral("clicked"));
+        QVERIFY(!panel().isVisible());
+    }
+};
+
+QUILLO_TEST_MAIN(PastePanelTest)
+#include "test_pastepanel.moc"
