@@ -37,8 +37,9 @@ UrlCommands::Commands toolCommands()
     // testMode: the link library's test mode answers here once it exists.
     // showPastePanel, hidePastePanel: the paste panel controller's show() and hide().
     c.keepAwakeOff = [] { KeepAwake::shared().turnOff(); };
-    // keepAwakeIndefinitely, keepAwakeMinutes, keepAwakeToggle: KeepAwake's
-    // turnOnIndefinitely(), turnOn(minutes) and toggle().
+    c.keepAwakeIndefinitely = [] { KeepAwake::shared().turnOnIndefinitely(); };
+    c.keepAwakeMinutes = [](qint64 minutes) { KeepAwake::shared().turnOn(minutes); };
+    c.keepAwakeToggle = [] { KeepAwake::shared().toggle(); };
     c.keepAwakeIsOn = [] { return KeepAwake::shared().isOn(); };
     c.capture = [](Capture::Kind kind) { Capture::shared().start(kind); };
     // toggleShelf: Shelf's toggle().

@@ -4,6 +4,7 @@
 #include "app/ClosureMenuItem.h"
 #include "app/MainMenu.h"
 #include "app/TrayMenu.h"
+#include "language/Tr.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -296,6 +297,29 @@ private slots:
         QVERIFY(popup->actions().isEmpty());
         QCOMPARE(window->actions(), MainMenu::shortcutActions(m_main));
         popup->hide();
+    }
+
+    // Every title is a key of the translation tables (the product name aside).
+    void titlesAreTranslated()
+    {
+        Tr::install(QStringLiteral("en"));
+        std::unique_ptr<QMenu> root(MainMenu::build());
+        std::unique_ptr<QMenu> tray(TrayMenu::create());
+        QStringList titles;
+        for (QAction* a : tray->actions().mid(0, 9))
+            titles << a->text();
+        for (QAction* top : root->actions()) {
+            titles << top->text();
+            for (QAction* a : top->menu()->actions())
+                titles << a->text();
+        }
+        titles.removeAll(QString());
+        titles.removeAll(QStringLiteral("Quillo"));
+        Tr::install(QStringLiteral("tr"));
+        QCOMPARE(titles, QStringList({"Capture Area", "Capture Window", "Capture Full Screen", "Clipboard History",
+                                      "File Shelf", "Keep Awake", "Open Settings", QString::fromUtf8("Settings…"),
+                                      "Hide", "Quit", "Edit", "Undo", "Redo", "Cut", "Copy", "Paste", "Select All",
+                                      "Window", "Close", "Minimize"}));
     }
 };
 
