@@ -200,6 +200,8 @@ void show(const QString& message, const QString& symbol)
 
     auto* work = new QTimer(panel);
     work->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early; the toast keeps its full time.
+    work->setTimerType(Qt::PreciseTimer);
     QPointer<QWidget> mine(panel);
     QObject::connect(work, &QTimer::timeout, panel, [mine] {
         if (g_panel == mine)
