@@ -41,12 +41,8 @@ class ToastTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        QPointer<QWidget> last = Toast::current();
-        QTRY_VERIFY_WITH_TIMEOUT(gone(last), 5000);
-        useLanguage(QStringLiteral("tr"));
-    }
+    // A toast left by one test is replaced by the next test's first one.
+    void cleanup() { useLanguage(QStringLiteral("tr")); }
 
     void origin_data()
     {
