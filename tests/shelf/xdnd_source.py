@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """A stand-in drag source for the shelf's tests and benchmark.
 
 Reads commands from stdin, one a line, and answers each with a line on stdout:
