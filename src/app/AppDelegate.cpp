@@ -45,7 +45,7 @@ UrlCommands::Commands toolCommands()
     c.keepAwakeToggle = [] { KeepAwake::shared().toggle(); };
     c.keepAwakeIsOn = [] { return KeepAwake::shared().isOn(); };
     c.capture = [](Capture::Kind kind) { Capture::shared().start(kind); };
-    // toggleShelf: Shelf's toggle().
+    c.toggleShelf = [] { Shelf::shared().toggle(); };
     c.showSettings = [] { WindowManager::shared().showSettings(); };
     // checkAndInstallUpdate: the updater's check(userInitiated: true), then
     // install() when a new version is available.
