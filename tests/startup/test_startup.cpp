@@ -2,6 +2,7 @@
 #include "platform/Defaults.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <csignal>
@@ -35,6 +36,7 @@ private slots:
     void terminationIsQuickAndClean_data();
     void terminationIsQuickAndClean();
     void damagedSettingsDoNotStopTheStart();
+    void schemeHandlerReachesTheRunningInstance();
 
 private:
     void startFirst();
@@ -122,6 +124,35 @@ void StartupTest::damagedSettingsDoNotStopTheStart()
     QCOMPARE(m_first->state(), QProcess::Running);
     const QStringList aside = QDir(QFileInfo(path).absolutePath()).entryList({"defaults.json.bad-*"});
     QCOMPARE(aside.size(), 1);
+}
+
+// What ./run installs: the desktop entry that makes Quillo the handler of
+// quillo:// links, so `xdg-open quillo://…` reaches the running instance.
+void StartupTest::schemeHandlerReachesTheRunningInstance()
+{
+    QFile in(QStringLiteral(QUILLO_SOURCE_DIR "/resources/quillo.desktop.in"));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString apps = QuilloTest::root() + "/home/.local/share/applications";
+    QDir().mkpath(apps);
+    QFile out(apps + "/" QUILLO_DOMAIN ".desktop");
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(in.readAll().replace("@QUILLO_EXEC@", QUILLO_BINARY));
+    out.close();
+    QCOMPARE(QProcess::execute("xdg-mime", {"default", QUILLO_DOMAIN ".desktop", "x-scheme-handler/quillo"}), 0);
+
+    startFirst();
+    QProcess open;
+    open.start("xdg-open", {"quillo://ayarlar"});
+    QVERIFY(open.waitForFinished(20000));
+    QCOMPARE(open.exitCode(), 0);
+    auto settingsShown = [] {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--name", "Quillo Ayarları"});
+        search.waitForFinished(5000);
+        return !search.readAllStandardOutput().trimmed().isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(settingsShown(), 15000);
+    QCOMPARE(m_first->state(), QProcess::Running);
 }
 
 QUILLO_TEST_MAIN(StartupTest)
