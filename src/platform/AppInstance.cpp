@@ -15,6 +15,8 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kClientIdleMs = 3000;
 const char kBufferProperty[] = "quilloBuffer";
 const char kOverflowProperty[] = "quilloOverflow";
+// Set on a connection the instance hung up on: what it sent is not a message.
+const char kCutOffProperty[] = "quilloCutOff";
 
 void warn(const QString& text)
 {
@@ -143,7 +145,10 @@ void AppInstance::accept()
         auto* idle = new QTimer(socket);
         idle->setSingleShot(true);
         idle->start(kClientIdleMs);
-        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        connect(idle, &QTimer::timeout, socket, [socket] {
+            socket->setProperty(kCutOffProperty, true);
+            socket->abort();
+        });
         connect(socket, &QLocalSocket::readyRead, socket, [socket] {
             QByteArray buffer = socket->property(kBufferProperty).toByteArray();
             const QByteArray chunk = socket->readAll();
@@ -161,6 +166,11 @@ void AppInstance::accept()
 
 void AppInstance::finish(QLocalSocket* socket)
 {
+    if (socket->property(kCutOffProperty).toBool()) {
+        socket->deleteLater();
+        warn(QStringLiteral("hung up on a sender that stalled; its message is dropped"));
+        return;
+    }
     const QByteArray rest = socket->readAll();
     QByteArray message = socket->property(kBufferProperty).toByteArray();
     bool overflow = socket->property(kOverflowProperty).toBool() || message.size() + rest.size() > kMaxMessage;

@@ -43,6 +43,7 @@ private slots:
     void staleSocketIsTakenOver();
     void oversizedAndGarbageMessagesAreDropped();
     void releasedSocketCanBeTakenByAnother();
+    void stalledSenderIsCutOffUnheard();
 };
 
 void AppInstanceTest::secondLaunchForwardsUrlAndReopen()
@@ -115,6 +116,32 @@ void AppInstanceTest::releasedSocketCanBeTakenByAnother()
     first.release();
     AppInstance next;
     QVERIFY(next.listen());
+}
+
+// A sender that writes part of a message and then stalls is cut off; what it
+// wrote is not taken for a whole message ("dk=1" of "dk=15" would mean
+// something else).
+void AppInstanceTest::stalledSenderIsCutOffUnheard()
+{
+    AppInstance instance;
+    QVERIFY(instance.listen());
+    QSignalSpy urls(&instance, &AppInstance::urlReceived);
+    auto future = QtConcurrent::run([] {
+        QLocalSocket socket;
+        socket.connectToServer(AppInstance::socketPath());
+        if (!socket.waitForConnected(1000))
+            return false;
+        socket.write("url quillo://uyanik?dk=1");
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
+        }
+        // Never closes: waits for the instance to hang up.
+        return socket.waitForDisconnected(10000) || socket.state() == QLocalSocket::UnconnectedState;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 15000);
+    QVERIFY(future.result());
+    QVERIFY(forwardFromWorker(QStringLiteral("quillo://pano")));
+    QTRY_COMPARE(urls.count(), 1);
+    QCOMPARE(urls.first().first().toString(), QStringLiteral("quillo://pano"));
 }
 
 QUILLO_TEST_MAIN(AppInstanceTest)
