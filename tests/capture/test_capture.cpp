@@ -44,7 +44,8 @@ QString toastText()
     if (!panel)
         return {};
     auto* label = panel->findChild<QLabel*>(QStringLiteral("toastMessage"));
-    return label ? label->text() : QString();
+    // The toast wraps long messages at a space.
+    return label ? label->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString();
 }
 
 SelectionView* viewOn(const QString& screen)
