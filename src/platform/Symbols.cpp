@@ -29,6 +29,7 @@ const QHash<QString, QString>& table()
         {"xmark.circle.fill", "window-close"},
         {"checkmark.circle.fill", "emblem-ok"},
         {"exclamationmark.triangle.fill", "dialog-warning"},
+        {"exclamationmark.triangle", "dialog-warning"},
         {"magnifyingglass", "edit-find"},
         {"photo", "image-x-generic"},
         {"text.alignleft", "text-x-generic"},
