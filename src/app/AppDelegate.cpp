@@ -64,6 +64,27 @@ void AppDelegate::applicationDidFinishLaunching()
     // 6. The services.
     store.start();
     shelf.startMonitoring();
+    hotkeys.setHandler([](uint32_t id) {
+        switch (id) {
+        case Hotkeys::kPastePanel:
+            // To do with the paste panel: hide it when visible, else show it.
+            break;
+        case Hotkeys::kAreaCapture:
+            Capture::shared().start(Capture::Kind::Area);
+            break;
+        case Hotkeys::kWindowCapture:
+            Capture::shared().start(Capture::Kind::Window);
+            break;
+        case Hotkeys::kShelf:
+            // To do with the file shelf: toggle it.
+            break;
+        case Hotkeys::kFullCapture:
+            Capture::shared().start(Capture::Kind::Full);
+            break;
+        default:
+            break;
+        }
+    });
     hotkeys.install();
     Updater::shared().scheduleChecks();
 
