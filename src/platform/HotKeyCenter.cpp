@@ -116,13 +116,18 @@ public:
         }
         case XCB_MAPPING_NOTIFY: {
             auto* mapping = reinterpret_cast<xcb_mapping_notify_event_t*>(event);
-            if (mapping->request != XCB_MAPPING_POINTER && !m_regrabPosted) {
-                m_regrabPosted = true;
-                MainThread::post([this] { regrabAll(); });
-            }
+            if (mapping->request != XCB_MAPPING_POINTER)
+                keymapChanged();
             return false;
         }
         default:
+            // Clients using XKB (Qt does) hear of a new keymap through its own
+            // events instead of the core MappingNotify.
+            if (m_xkbEvent && (event->response_type & 0x7f) == m_xkbEvent) {
+                const uint8_t xkbType = event->pad0;
+                if (xkbType == kXkbNewKeyboardNotify || xkbType == kXkbMapNotify)
+                    keymapChanged();
+            }
             return false;
         }
     }
@@ -137,10 +142,30 @@ private:
         uint16_t xmods;
     };
 
+    // The first event number of the XKB extension, which tells its events apart.
+    static constexpr uint8_t kXkbNewKeyboardNotify = 0;
+    static constexpr uint8_t kXkbMapNotify = 1;
+
+    void keymapChanged()
+    {
+        KeyCodes::keymapChanged();
+        if (m_regrabPosted)
+            return;
+        m_regrabPosted = true;
+        MainThread::post([this] { regrabAll(); });
+    }
+
     void installFilter()
     {
         if (m_filterInstalled || !QCoreApplication::instance())
             return;
+        if (xcb_connection_t* c = X11::connection()) {
+            xcb_query_extension_reply_t* reply =
+                xcb_query_extension_reply(c, xcb_query_extension(c, 9, "XKEYBOARD"), nullptr);
+            if (reply && reply->present)
+                m_xkbEvent = reply->first_event;
+            free(reply);
+        }
         QCoreApplication::instance()->installNativeEventFilter(this);
         m_filterInstalled = true;
     }
@@ -243,6 +268,7 @@ private:
     KeyRepeatFilter m_repeats;
     Ref m_lastRef = 0;
     uint16_t m_numLockMask = 0;
+    uint8_t m_xkbEvent = 0;
     bool m_filterInstalled = false;
     bool m_regrabPosted = false;
 };

@@ -215,6 +215,17 @@ private slots:
         QVERIFY(!hotkeys->isRegistered(1));
     }
 
+    void noDisplayRefusesEveryGrab()
+    {
+        // The program's own service, with no X11 display (as on pure Wayland).
+        Hotkeys real;
+        real.install();
+        for (const auto& s : Hotkeys::all)
+            QVERIFY(!real.isRegistered(s.id));
+        QVERIFY(!real.set(1, 12, 768));
+        QCOMPARE(HotKeyCenter::shared().registerHotKey(9, 768, 1), HotKeyCenter::Ref(0));
+    }
+
     void resetGoesBackToDefault()
     {
         store(3, pair(40, 768));

@@ -39,6 +39,25 @@ public:
         free(error);
         return code && !error;
     }
+    void ungrab(uint32_t keysym, uint16_t mods)
+    {
+        xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(m_c);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        if (codes)
+            xcb_ungrab_key(m_c, codes[0], root, mods);
+        free(codes);
+        xcb_key_symbols_free(symbols);
+        xcb_flush(m_c);
+    }
+    // Whether some other client holds the pair: a trial grab is refused.
+    bool heldElsewhere(uint32_t keysym, uint16_t mods)
+    {
+        if (!grab(keysym, mods))
+            return true;
+        ungrab(keysym, mods);
+        return false;
+    }
 
 private:
     xcb_connection_t* m_c;
@@ -161,6 +180,9 @@ private slots:
         QVERIFY(other.grab(XKB_KEY_2, XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT));
         hotkeys->reset(2);
         QVERIFY(!hotkeys->isRegistered(2)); // the other client has ⇧⌘2 now
+        other.ungrab(XKB_KEY_2, XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT);
+        hotkeys->reset(2);
+        QVERIFY(hotkeys->isRegistered(2));
     }
 
     void keyNamesOfTheUsLayout()
@@ -173,6 +195,46 @@ private slots:
         QCOMPARE(Hotkeys::keyName(52), QStringLiteral("?")); // no key has this code
         QCOMPARE(Hotkeys::describe(20, 6144), QStringLiteral("⌃⌥3"));
         QCOMPARE(Hotkeys::describe(9, 768), QStringLiteral("⇧⌘V"));
+    }
+
+    void anotherLayoutKeepsTheLetter()
+    {
+        // On a German layout Y and Z trade places: a binding of Z still means
+        // the key that types Z, also for a grab made before the switch.
+        QVERIFY(hotkeys->set(3, 6, 768)); // ⇧⌘Z
+        QVERIFY(QProcess::execute("setxkbmap", {"de"}) == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(Hotkeys::keyName(16), QStringLiteral("Y"), 5000);
+        QCOMPARE(Hotkeys::keyName(6), QStringLiteral("Z"));
+        // The grabs move to the new keycodes on the loop's next turns: press
+        // until the moved grab answers.
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool({"key", "super+shift+z"}) && count(3) >= 1, 5000);
+        QVERIFY(drain());
+        const int fired3 = count(3);
+        QVERIFY(xdotool({"key", "super+shift+y"}));
+        QVERIFY(drain());
+        QCOMPARE(count(3), fired3);
+        QVERIFY(QProcess::execute("setxkbmap", {"us"}) == 0);
+        hotkeys->reset(3);
+        QVERIFY(xdotool({"key", "super+shift+1"}));
+        QTRY_VERIFY_WITH_TIMEOUT(xdotool({"key", "super+shift+1"}) && count(3) > fired3, 5000);
+    }
+
+    void theProgramGrabsItsShortcutsAtLaunch()
+    {
+        hotkeys->suspend();
+        QProcess program;
+        program.start(QStringLiteral(QUILLO_BINARY), {});
+        QVERIFY(program.waitForStarted());
+        OtherClient other;
+        // Once the program is up it holds ⇧⌘V: another client is refused.
+        const uint16_t shiftSuper = XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT;
+        QVERIFY(QTest::qWaitFor([&] { return other.heldElsewhere(XKB_KEY_v, shiftSuper); }, 15000));
+        QVERIFY(other.heldElsewhere(XKB_KEY_2, shiftSuper));
+        QVERIFY(other.heldElsewhere(XKB_KEY_3, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+        QVERIFY(!other.heldElsewhere(XKB_KEY_k, shiftSuper));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        hotkeys->install();
     }
 
     void cleanupTestCase()
