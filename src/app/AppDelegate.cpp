@@ -119,7 +119,7 @@ void AppDelegate::updateIcon()
 {
     if (!m_statusItem)
         return;
-    const QString symbol = KeepAwake::shared().isOn() ? kAwakeSymbol : kIdleSymbol;
+    const QString symbol = KeepAwake::shared().mode().isOff() ? kIdleSymbol : kAwakeSymbol;
     if (m_statusItem->description() == symbol)
         return;
     m_statusItem->setSymbol(symbol, symbol);
