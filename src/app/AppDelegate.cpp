@@ -13,7 +13,10 @@
 #include "platform/MainThread.h"
 #include "platform/Permissions.h"
 #include "platform/StatusItem.h"
+#include "platform/Symbols.h"
 #include "plvortak/PLVBaglanti.h"
+#include "plvortak/PLVMetin.h"
+#include "plvortak/PLVPencere.h"
 #include "shelf/Shelf.h"
 #include "system/Hotkeys.h"
 #include "ui/MenuView.h"
@@ -39,6 +42,9 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     // 1. This application's name among its siblings.
     PLVBaglanti::setBuUygulama(QStringLiteral("quillo"));
+    // The link library speaks the interface language and draws our symbols.
+    PLVMetin::setYerellestirmeler([] { return QStringList{AppLanguage::current()}; });
+    PLVPencere::setSimgeSaglayici([](const QString& symbol) { return Symbols::icon(symbol); });
 
     // 2. The tray icon.
     m_statusItem = new StatusItem(this);

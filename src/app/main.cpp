@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillo"));
     QApplication::setDesktopFileName(QStringLiteral(QUILLO_DOMAIN));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
     const auto url = Launch::urlArgument(arguments);
