@@ -2,6 +2,7 @@
 
 #include "app/Launch.h"
 #include "app/MainMenu.h"
+#include "app/TrayMenu.h"
 #include "app/UrlCommands.h"
 #include "app/WindowManager.h"
 #include "capture/Capture.h"
@@ -22,12 +23,36 @@
 #include "ui/MenuView.h"
 #include "updater/Updater.h"
 
+#include <QCoreApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 const QString kIdleSymbol = QStringLiteral("wrench.and.screwdriver.fill");
 const QString kAwakeSymbol = QStringLiteral("cup.and.saucer.fill");
+
+// The tool calls behind the URL commands, the tray menu and the main menu.
+// An entry left empty does nothing until its tool is part of the program.
+UrlCommands::Commands toolCommands()
+{
+    UrlCommands::Commands c;
+    // testMode: the link library's test mode answers here once it exists.
+    // showPastePanel, hidePastePanel: the paste panel controller's show() and hide().
+    c.keepAwakeOff = [] { KeepAwake::shared().turnOff(); };
+    c.keepAwakeIndefinitely = [] { KeepAwake::shared().turnOnIndefinitely(); };
+    c.keepAwakeMinutes = [](qint64 minutes) { KeepAwake::shared().turnOn(minutes); };
+    c.keepAwakeToggle = [] { KeepAwake::shared().toggle(); };
+    c.keepAwakeIsOn = [] { return KeepAwake::shared().isOn(); };
+    c.capture = [](Capture::Kind kind) { Capture::shared().start(kind); };
+    c.toggleShelf = [] { Shelf::shared().toggle(); };
+    c.showSettings = [] { WindowManager::shared().showSettings(); };
+    // checkAndInstallUpdate: the updater's check(userInitiated: true), then
+    // install() when a new version is available.
+    // shortcutText: Hotkeys::describe(binding(id)).
+    c.quit = [] { QCoreApplication::quit(); };
+    return c;
+}
 }
 
 AppDelegate::AppDelegate(AppInstance* instance, QObject* parent)
@@ -36,7 +61,12 @@ AppDelegate::AppDelegate(AppInstance* instance, QObject* parent)
 {
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    if (m_statusItem)
+        m_statusItem->setContextMenu(nullptr);
+    delete m_trayMenu;
+}
 
 void AppDelegate::applicationDidFinishLaunching()
 {
@@ -50,6 +80,9 @@ void AppDelegate::applicationDidFinishLaunching()
     m_statusItem = new StatusItem(this);
     m_statusItem->setSymbol(kIdleSymbol, QStringLiteral("Quillo"));
     connect(m_statusItem, &StatusItem::activated, this, &AppDelegate::togglePopover);
+    // Its context menu is the tray menu, filled afresh each time it opens.
+    m_trayMenu = TrayMenu::create();
+    m_statusItem->setContextMenu(m_trayMenu);
 
     // 4. The shared objects, first touched in this order.
     ClipboardStore& store = ClipboardStore::shared();
@@ -74,6 +107,7 @@ void AppDelegate::applicationDidFinishLaunching()
     Updater::shared().scheduleChecks();
 
     // 7. URL commands and reopen requests from later launches.
+    UrlCommands::setCommands(toolCommands());
     if (m_instance) {
         connect(m_instance, &AppInstance::urlReceived, this, [](const QString& url) {
             MainThread::post([url] { UrlCommands::handleURL(url); });
@@ -94,7 +128,7 @@ void AppDelegate::applicationDidFinishLaunching()
         WindowManager::shared().showOnboarding();
 
     // 10. The main menu.
-    MainMenu::build();
+    MainMenu::install(MainMenu::build());
 
     // 11. The permission summary, asked afresh.
     defaults.set(QStringLiteral("izinDurumu"),

@@ -57,13 +57,22 @@ QString AppInstance::socketPath()
     return dir + QStringLiteral("/quillo.sock");
 }
 
+bool AppInstance::fits(const QString& url)
+{
+    return 4 + url.toUtf8().size() <= kMaxMessage;
+}
+
 bool AppInstance::send(const QByteArray& message)
 {
+    // Cut short, a message would mean something else: the instance drops an
+    // overlong one, so it is never sent.
+    if (message.size() > kMaxMessage)
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
-    socket.write(message.left(kMaxMessage));
+    socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(kConnectTimeoutMs))
             return false;
