@@ -2,10 +2,12 @@
 
 #include "app/Launch.h"
 #include "app/MainMenu.h"
+#include "app/TrayMenu.h"
 #include "app/UrlCommands.h"
 #include "app/WindowManager.h"
 #include "capture/Capture.h"
 #include "clipboard/ClipboardStore.h"
+#include "pastepanel/PastePanelController.h"
 #include "keepawake/KeepAwake.h"
 #include "language/AppLanguage.h"
 #include "platform/AppInstance.h"
@@ -13,18 +15,49 @@
 #include "platform/MainThread.h"
 #include "platform/Permissions.h"
 #include "platform/StatusItem.h"
+#include "platform/Symbols.h"
 #include "plvortak/PLVBaglanti.h"
+#include "plvortak/PLVMetin.h"
+#include "plvortak/PLVPencere.h"
 #include "shelf/Shelf.h"
 #include "system/Hotkeys.h"
 #include "ui/MenuView.h"
 #include "updater/Updater.h"
 
+#include <QCoreApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
 namespace {
 const QString kIdleSymbol = QStringLiteral("wrench.and.screwdriver.fill");
 const QString kAwakeSymbol = QStringLiteral("cup.and.saucer.fill");
+
+// The tool calls behind the URL commands, the tray menu and the main menu.
+// An entry left empty does nothing until its tool is part of the program.
+UrlCommands::Commands toolCommands()
+{
+    UrlCommands::Commands c;
+    // testMode: the link library's test mode answers here once it exists.
+    c.showPastePanel = [] { PastePanelController::shared().show(); };
+    c.hidePastePanel = [] { PastePanelController::shared().hide(); };
+    c.keepAwakeOff = [] { KeepAwake::shared().turnOff(); };
+    c.keepAwakeIndefinitely = [] { KeepAwake::shared().turnOnIndefinitely(); };
+    c.keepAwakeMinutes = [](qint64 minutes) { KeepAwake::shared().turnOn(minutes); };
+    c.keepAwakeToggle = [] { KeepAwake::shared().toggle(); };
+    c.keepAwakeIsOn = [] { return KeepAwake::shared().isOn(); };
+    c.capture = [](Capture::Kind kind) { Capture::shared().start(kind); };
+    c.toggleShelf = [] { Shelf::shared().toggle(); };
+    c.showSettings = [] { WindowManager::shared().showSettings(); };
+    // checkAndInstallUpdate: the updater's check(userInitiated: true), then
+    // install() when a new version is available.
+    c.shortcutText = [](int id) {
+        const auto [key, mods] = Hotkeys::shared().binding(uint32_t(id));
+        return Hotkeys::describe(key, mods);
+    };
+    c.quit = [] { QCoreApplication::quit(); };
+    return c;
+}
 }
 
 AppDelegate::AppDelegate(AppInstance* instance, QObject* parent)
@@ -33,17 +66,28 @@ AppDelegate::AppDelegate(AppInstance* instance, QObject* parent)
 {
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    if (m_statusItem)
+        m_statusItem->setContextMenu(nullptr);
+    delete m_trayMenu;
+}
 
 void AppDelegate::applicationDidFinishLaunching()
 {
     // 1. This application's name among its siblings.
     PLVBaglanti::setBuUygulama(QStringLiteral("quillo"));
+    // The link library speaks the interface language and draws our symbols.
+    PLVMetin::setYerellestirmeler([] { return QStringList{AppLanguage::current()}; });
+    PLVPencere::setSimgeSaglayici([](const QString& symbol) { return Symbols::icon(symbol); });
 
     // 2. The tray icon.
     m_statusItem = new StatusItem(this);
     m_statusItem->setSymbol(kIdleSymbol, QStringLiteral("Quillo"));
     connect(m_statusItem, &StatusItem::activated, this, &AppDelegate::togglePopover);
+    // Its context menu is the tray menu, filled afresh each time it opens.
+    m_trayMenu = TrayMenu::create();
+    m_statusItem->setContextMenu(m_trayMenu);
 
     // 4. The shared objects, first touched in this order.
     ClipboardStore& store = ClipboardStore::shared();
@@ -64,10 +108,32 @@ void AppDelegate::applicationDidFinishLaunching()
     // 6. The services.
     store.start();
     shelf.startMonitoring();
+    hotkeys.setHandler([](uint32_t id) {
+        switch (id) {
+        case Hotkeys::kPastePanel:
+            PastePanelController::shared().toggle();
+            break;
+        case Hotkeys::kAreaCapture:
+            Capture::shared().start(Capture::Kind::Area);
+            break;
+        case Hotkeys::kWindowCapture:
+            Capture::shared().start(Capture::Kind::Window);
+            break;
+        case Hotkeys::kShelf:
+            Shelf::shared().toggle();
+            break;
+        case Hotkeys::kFullCapture:
+            Capture::shared().start(Capture::Kind::Full);
+            break;
+        default:
+            break;
+        }
+    });
     hotkeys.install();
     Updater::shared().scheduleChecks();
 
     // 7. URL commands and reopen requests from later launches.
+    UrlCommands::setCommands(toolCommands());
     if (m_instance) {
         connect(m_instance, &AppInstance::urlReceived, this, [](const QString& url) {
             MainThread::post([url] { UrlCommands::handleURL(url); });
@@ -88,7 +154,7 @@ void AppDelegate::applicationDidFinishLaunching()
         WindowManager::shared().showOnboarding();
 
     // 10. The main menu.
-    MainMenu::build();
+    MainMenu::install(MainMenu::build());
 
     // 11. The permission summary, asked afresh.
     defaults.set(QStringLiteral("izinDurumu"),
@@ -119,7 +185,7 @@ void AppDelegate::updateIcon()
 {
     if (!m_statusItem)
         return;
-    const QString symbol = KeepAwake::shared().isOn() ? kAwakeSymbol : kIdleSymbol;
+    const QString symbol = KeepAwake::shared().mode().isOff() ? kIdleSymbol : kAwakeSymbol;
     if (m_statusItem->description() == symbol)
         return;
     m_statusItem->setSymbol(symbol, symbol);

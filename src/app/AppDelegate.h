@@ -4,6 +4,7 @@
 #include <QPointer>
 
 class AppInstance;
+class QMenu;
 class QTimer;
 class StatusItem;
 
@@ -30,6 +31,7 @@ public:
 private:
     AppInstance* m_instance = nullptr;
     StatusItem* m_statusItem = nullptr;
+    QMenu* m_trayMenu = nullptr;
     QTimer* m_iconTimer = nullptr;
     bool m_terminated = false;
 };

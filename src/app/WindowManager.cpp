@@ -1,5 +1,8 @@
 #include "app/WindowManager.h"
 
+#include "annotate/EditorModel.h"
+#include "annotate/EditorView.h"
+
 #include "language/AppLanguage.h"
 #include "language/Tr.h"
 #include "platform/Panels.h"
@@ -9,26 +12,82 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
-// A registry window: tells the registry when it closes, then goes away.
+const QString kSettings = QStringLiteral("ayarlar");
+const QString kOnboarding = QStringLiteral("tanitim");
+const QString kEditorPrefix = QStringLiteral("duzenle-");
+
+// A registry window. It tells the registry when it starts closing and stays
+// alive until the registry has let it go.
 class RegistryWindow : public QWidget {
 public:
+    RegistryWindow(bool resizable)
+        : QWidget(nullptr, resizable ? Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                           | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint
+                                     : Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                           | Qt::WindowCloseButtonHint)
+    {
+    }
+
     std::function<void()> onClose;
+    bool closing() const { return m_closing; }
 
 protected:
     void closeEvent(QCloseEvent* event) override
     {
         QWidget::closeEvent(event);
-        if (event->isAccepted() && onClose)
+        if (!event->isAccepted() || m_closing)
+            return;
+        m_closing = true;
+        if (onClose)
             onClose();
     }
+
+private:
+    bool m_closing = false;
 };
+
+bool isOpen(QWidget* window)
+{
+    auto* w = static_cast<RegistryWindow*>(window);
+    return w && !w->closing();
+}
+
+// Raises the window and gives it the keyboard. A window that is not on screen
+// yet is activated again once the window manager has mapped it: a request
+// made before that is one it may ignore.
+void front(QWidget* window)
+{
+    const bool wasExposed = window->windowHandle() && window->windowHandle()->isExposed();
+    window->show();
+    Panels::activate(window);
+    if (wasExposed || !window->windowHandle())
+        return;
+    QWindow* handle = window->windowHandle();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(handle, &QWindow::visibleChanged, window, [window, connection](bool visible) {
+        if (!visible)
+            return;
+        QObject::disconnect(*connection);
+        QPointer<QWidget> target(window);
+        QMetaObject::invokeMethod(window, [target] {
+            if (target && isOpen(target))
+                Panels::activate(target);
+        }, Qt::QueuedConnection);
+    });
+}
+
+WindowManager::EditorFactory& editorFactory()
+{
+    static WindowManager::EditorFactory factory;
+    return factory;
+}
 
 } // namespace
 
@@ -41,38 +100,57 @@ WindowManager& WindowManager::shared()
 QSize WindowManager::editorSize(const QSize& pixels, double scale)
 {
     const double s = scale > 0 ? scale : 1.0;
-    const double w = qBound(680.0, pixels.width() / s + 80, 1100.0);
-    const double h = qBound(480.0, pixels.height() / s + 180, 820.0);
-    return QSize(int(w), int(h));
+    // Raised to the lower bound first, then lowered to the upper one.
+    const double w = qMin(qMax(pixels.width() / s + 80, 680.0), 1100.0);
+    const double h = qMin(qMax(pixels.height() / s + 180, 480.0), 820.0);
+    return QSize(qRound(w), qRound(h));
+}
+
+void WindowManager::setEditorFactory(EditorFactory factory)
+{
+    editorFactory() = std::move(factory);
+}
+
+QStringList WindowManager::keys() const
+{
+    return m_windows.keys();
+}
+
+QWidget* WindowManager::window(const QString& key) const
+{
+    return m_windows.value(key);
 }
 
 QWidget* WindowManager::present(const QString& key, const QString& title, const QSize& size, bool resizable,
                                 const std::function<QWidget*()>& makeContent)
 {
     QWidget* window = m_windows.value(key);
-    if (!window) {
-        auto* created = new RegistryWindow();
-        created->setAttribute(Qt::WA_DeleteOnClose);
+    if (!isOpen(window)) {
+        auto* created = new RegistryWindow(resizable);
+        created->setObjectName(key);
         created->setWindowTitle(title);
         created->setLayoutDirection(AppLanguage::isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
         auto* layout = new QVBoxLayout(created);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(makeContent());
-        created->resize(size);
-        if (!resizable)
+        layout->setSpacing(0);
+        if (QWidget* content = makeContent())
+            layout->addWidget(content);
+        if (resizable)
+            created->resize(size);
+        else
             created->setFixedSize(size);
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
         if (!screen)
             screen = QGuiApplication::primaryScreen();
         if (screen) {
             const QRect area = screen->availableGeometry();
-            created->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+            // The content is centred; the window manager's frame goes around it.
+            created->setGeometry(area.x() + (area.width() - size.width()) / 2,
+                                 area.y() + (area.height() - size.height()) / 2, size.width(), size.height());
         }
-        created->onClose = [this, key] {
-            QMetaObject::invokeMethod(this, [this, key] {
-                m_windows.remove(key);
-                emit windowClosed(key);
-            }, Qt::QueuedConnection);
+        QPointer<QWidget> self(created);
+        created->onClose = [this, key, self] {
+            QMetaObject::invokeMethod(this, [this, key, self] { forget(key, self); }, Qt::QueuedConnection);
         };
         m_windows.insert(key, created);
         window = created;
@@ -81,49 +159,55 @@ QWidget* WindowManager::present(const QString& key, const QString& title, const 
     return window;
 }
 
-void WindowManager::front(QWidget* window)
+void WindowManager::forget(const QString& key, QWidget* window)
 {
-    window->show();
-    Panels::activate(window);
+    // A new window may already stand under the key (reopened at once): keep it.
+    const auto it = m_windows.constFind(key);
+    if (it != m_windows.constEnd() && (it->isNull() || it->data() == window))
+        m_windows.remove(key);
+    if (window)
+        window->deleteLater();
+    emit windowClosed(key);
 }
 
 void WindowManager::showSettings()
 {
-    present(QStringLiteral("ayarlar"), Tr::f("%@ Ayarları", {QStringLiteral("Quillo")}), QSize(560, 620), false,
+    present(kSettings, Tr::f("%@ Ayarları", {QStringLiteral("Quillo")}), QSize(560, 620), false,
             [] { return new SettingsView(); });
 }
 
 void WindowManager::showOnboarding()
 {
-    present(QStringLiteral("tanitim"), Tr::text("Hoş geldin"), QSize(560, 600), false, [this] {
-        return new OnboardingView([this] { close(QStringLiteral("tanitim")); });
-    });
+    present(kOnboarding, Tr::text("Hoş geldin"), QSize(560, 600), false,
+            [this] { return new OnboardingView([this] { close(kOnboarding); }); });
 }
 
 void WindowManager::showEditor(const QImage& image, double scale)
 {
-    const QString key = QStringLiteral("duzenle-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    present(key, Tr::text("Ekran Görüntüsü"), editorSize(image.size(), scale), true, [image] {
-        auto* label = new QLabel();
-        label->setPixmap(QPixmap::fromImage(image));
-        return label;
+    const QString key = kEditorPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    present(key, Tr::text("Ekran Görüntüsü"), editorSize(image.size(), scale), true, [this, key, image, scale] {
+        auto closeEditor = [this, key] { close(key); };
+        if (const EditorFactory& factory = editorFactory())
+            return factory(image, scale, closeEditor);
+        return static_cast<QWidget*>(new EditorView(new EditorModel(image, scale), closeEditor));
     });
 }
 
 void WindowManager::close(const QString& key)
 {
-    if (QWidget* window = m_windows.value(key))
+    QWidget* window = m_windows.value(key);
+    if (isOpen(window))
         window->close();
 }
 
 bool WindowManager::bringEditorsToFront()
 {
-    bool any = false;
-    for (auto it = m_windows.begin(); it != m_windows.end(); ++it) {
-        if (it.key().startsWith(QLatin1String("duzenle-")) && it.value()) {
-            front(it.value());
-            any = true;
-        }
+    QList<QWidget*> editors;
+    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
+        if (it.key().startsWith(kEditorPrefix) && isOpen(*it))
+            editors << it->data();
     }
-    return any;
+    for (QWidget* editor : editors)
+        front(editor);
+    return !editors.isEmpty();
 }

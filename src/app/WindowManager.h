@@ -11,11 +11,18 @@
 class QWidget;
 
 // The program's ordinary windows (settings, onboarding, annotation editors),
-// each registered under a text key. Asking for an open key brings its window
-// forward; a key is forgotten shortly after its window closes.
+// each registered under a text key: "ayarlar", "tanitim" and
+// "duzenle-<UUID>". Asking for an open key brings its window forward without
+// replacing its title or content; a key is forgotten shortly after its window
+// closes (a queued step, never during the close itself), and a closed window
+// is never shown again.
 class WindowManager : public QObject {
     Q_OBJECT
 public:
+    // Builds the content of an editor window for a captured bitmap and its
+    // scale; `close` closes that editor's window.
+    using EditorFactory = std::function<QWidget*(const QImage& image, double scale, std::function<void()> close)>;
+
     static WindowManager& shared();
 
     void showSettings();
@@ -23,15 +30,22 @@ public:
     // Opens a new annotation editor for a captured bitmap and its scale
     // (pixels per point).
     void showEditor(const QImage& image, double scale);
+    // Closes the window registered under `key`; nothing when there is none.
     void close(const QString& key);
-    // Fronts every open editor; false when there is none.
+    // Fronts every open editor; false (and nothing fronted) when there is none.
     bool bringEditorsToFront();
 
-    QStringList keys() const { return m_windows.keys(); }
-    QWidget* window(const QString& key) const { return m_windows.value(key); }
+    QStringList keys() const;
+    QWidget* window(const QString& key) const;
 
-    // The editor's content size for an image of `pixels` at `scale`.
+    // The editor's content size for an image of `pixels` at `scale`: the
+    // image's size in points plus room for the tools, held to 680–1100 by
+    // 480–820. A scale of zero or below counts as 1.
     static QSize editorSize(const QSize& pixels, double scale);
+
+    // Replaces what an editor window shows (the default is the annotation
+    // editor); an empty factory restores the default.
+    static void setEditorFactory(EditorFactory factory);
 
 signals:
     void windowClosed(const QString& key);
@@ -40,7 +54,7 @@ private:
     WindowManager() = default;
     QWidget* present(const QString& key, const QString& title, const QSize& size, bool resizable,
                      const std::function<QWidget*()>& makeContent);
-    void front(QWidget* window);
+    void forget(const QString& key, QWidget* window);
 
     QHash<QString, QPointer<QWidget>> m_windows;
 };

@@ -48,11 +48,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillo"));
     QApplication::setDesktopFileName(QStringLiteral(QUILLO_DOMAIN));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const auto url = Launch::urlArgument(arguments);
+    auto url = Launch::urlArgument(arguments);
+    const bool urlTooLong = url && !AppInstance::fits(*url);
+    if (urlTooLong) {
+        std::fprintf(stderr, "quillo: ignored a URL of more than %lld bytes\n",
+                     static_cast<long long>(AppInstance::kMaxMessage));
+        url.reset();
+    }
     AppInstance instance;
     if (!instance.listen()) {
+        if (urlTooLong)
+            return 2;
         const bool forwarded = url ? AppInstance::forwardUrl(*url) : AppInstance::forwardReopen();
         if (forwarded)
             return 0;

@@ -15,6 +15,8 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kClientIdleMs = 3000;
 const char kBufferProperty[] = "quilloBuffer";
 const char kOverflowProperty[] = "quilloOverflow";
+// Set on a connection the instance hung up on: what it sent is not a message.
+const char kCutOffProperty[] = "quilloCutOff";
 
 void warn(const QString& text)
 {
@@ -57,13 +59,22 @@ QString AppInstance::socketPath()
     return dir + QStringLiteral("/quillo.sock");
 }
 
+bool AppInstance::fits(const QString& url)
+{
+    return 4 + url.toUtf8().size() <= kMaxMessage;
+}
+
 bool AppInstance::send(const QByteArray& message)
 {
+    // Cut short, a message would mean something else: the instance drops an
+    // overlong one, so it is never sent.
+    if (message.size() > kMaxMessage)
+        return false;
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
-    socket.write(message.left(kMaxMessage));
+    socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(kConnectTimeoutMs))
             return false;
@@ -134,7 +145,10 @@ void AppInstance::accept()
         auto* idle = new QTimer(socket);
         idle->setSingleShot(true);
         idle->start(kClientIdleMs);
-        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        connect(idle, &QTimer::timeout, socket, [socket] {
+            socket->setProperty(kCutOffProperty, true);
+            socket->abort();
+        });
         connect(socket, &QLocalSocket::readyRead, socket, [socket] {
             QByteArray buffer = socket->property(kBufferProperty).toByteArray();
             const QByteArray chunk = socket->readAll();
@@ -152,6 +166,11 @@ void AppInstance::accept()
 
 void AppInstance::finish(QLocalSocket* socket)
 {
+    if (socket->property(kCutOffProperty).toBool()) {
+        socket->deleteLater();
+        warn(QStringLiteral("hung up on a sender that stalled; its message is dropped"));
+        return;
+    }
     const QByteArray rest = socket->readAll();
     QByteArray message = socket->property(kBufferProperty).toByteArray();
     bool overflow = socket->property(kOverflowProperty).toBool() || message.size() + rest.size() > kMaxMessage;

@@ -27,7 +27,10 @@ public:
     // temporary directory when that is unset).
     static QString socketPath();
 
-    // Sends one message to a running instance; true when one took it.
+    // Whether a URL fits in one message.
+    static bool fits(const QString& url);
+    // Sends one message to a running instance; true when one took it. A URL
+    // that does not fit is not sent (false).
     static bool forwardUrl(const QString& url);
     static bool forwardReopen();
 

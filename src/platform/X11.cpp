@@ -74,6 +74,25 @@ bool hasExtension(const char* name)
     return present;
 }
 
+bool compositing()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    int screen = 0;
+    // Qt's xcb backend tells the default screen's number ("x11screen").
+    if (QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface())
+        screen = int(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("x11screen")));
+    const uint32_t selection = atom("_NET_WM_CM_S" + QByteArray::number(screen));
+    if (!selection)
+        return false;
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_NONE;
+    free(reply);
+    return owned;
+}
+
 static void sendClientMessage(uint32_t window, uint32_t type, const uint32_t (&data)[5])
 {
     xcb_connection_t* c = connection();

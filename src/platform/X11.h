@@ -21,6 +21,10 @@ uint32_t userTime();
 // Whether the server offers an extension by name ("XTEST", "Composite"…).
 bool hasExtension(const char* name);
 
+// Whether a compositing manager runs on the default screen (it owns the
+// _NET_WM_CM_S<n> selection), so translucent windows blend with what is below.
+bool compositing();
+
 // Asks the window manager to activate (raise and focus) a top-level window,
 // with a current user timestamp so that focus-stealing prevention lets it through.
 void activateWindow(uint32_t window);

@@ -1,47 +1,214 @@
 #include "system/Toast.h"
 
-#include "platform/Panels.h"
+#include "language/AppLanguage.h"
+#include "platform/X11.h"
+#include "theme/SymbolPixmap.h"
+#include "theme/Theme.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWidget>
 
 namespace Toast {
 
 namespace {
+
+constexpr int kSymbolSize = 16;
+constexpr int kSpacing = 10;
+constexpr int kPaddingX = 18;
+constexpr int kPaddingY = 12;
+
+// The capsule. With a compositor it is drawn on a transparent window; without
+// one a transparent window would show black corners, so the window is opaque
+// and cut to the capsule's shape instead.
+class ToastPanel : public QWidget {
+public:
+    explicit ToastPanel(bool translucent)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                               | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
+        , m_translucent(translucent)
+    {
+        setObjectName(QStringLiteral("toast"));
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_X11DoNotAcceptFocus);
+        setFocusPolicy(Qt::NoFocus);
+        if (translucent) {
+            setAttribute(Qt::WA_TranslucentBackground);
+            setAttribute(Qt::WA_NoSystemBackground);
+        }
+    }
+
+    QPainterPath capsule() const
+    {
+        QPainterPath path;
+        const qreal radius = height() / 2.0;
+        path.addRoundedRect(QRectF(rect()), radius, radius);
+        return path;
+    }
+
+    // Called once the size is final.
+    void shape()
+    {
+        if (!m_translucent)
+            setMask(QRegion(capsule().toFillPolygon().toPolygon()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = palette().color(QPalette::Window);
+        if (m_translucent) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(rect(), Qt::transparent);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            fill.setAlphaF(0.94f);
+        } else {
+            // The corners outside the capsule are cut away by the mask; fill
+            // the whole window so its edge never shows a different colour.
+            p.fillRect(rect(), fill);
+        }
+        p.fillPath(capsule(), fill);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(0.12f);
+        p.setPen(QPen(edge, 1));
+        QPainterPath inner;
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        inner.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        p.drawPath(inner);
+    }
+
+private:
+    bool m_translucent;
+};
+
 QPointer<QWidget> g_panel;
 QPointer<QTimer> g_work;
+
+void hidePanel(QWidget* panel)
+{
+    if (!panel)
+        return;
+    panel->hide();
+    panel->deleteLater();
+}
+
+} // namespace
+
+QPoint origin(const QRect& available, const QSize& size)
+{
+    // Horizontally centred on the usable area; 40 px below its top (Qt's y
+    // grows downwards, so "below the top" is top + 40).
+    const int x = available.x() + (available.width() - size.width()) / 2;
+    const int y = available.y() + 40;
+    return QPoint(x, y);
+}
+
+QStringList wrapLines(const QString& message, const QFont& font, int width, int maxLines)
+{
+    QString text = message;
+    text.replace(QLatin1String("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    if (width <= 0 || maxLines <= 0 || text.trimmed().isEmpty())
+        return {};
+
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QPair<int, int>> spans;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        spans.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+
+    auto clean = [](QString s) {
+        s.replace(QChar::LineSeparator, QLatin1Char(' '));
+        return s.trimmed();
+    };
+    QStringList lines;
+    for (int i = 0; i < spans.size() && i < maxLines; ++i)
+        lines << clean(text.mid(spans[i].first, spans[i].second));
+    if (spans.size() > maxLines) {
+        // The last shown line takes the rest of the text, cut with an ellipsis.
+        const QString rest = clean(text.mid(spans[maxLines - 1].first));
+        lines[maxLines - 1] = QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    }
+    return lines;
 }
 
 void show(const QString& message, const QString& symbol)
 {
-    Q_UNUSED(symbol);
-    if (g_panel)
-        g_panel->deleteLater();
-    auto* panel = new QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus
-                                           | Qt::WindowTransparentForInput);
-    panel->setAttribute(Qt::WA_ShowWithoutActivating);
-    auto* layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(18, 12, 18, 12);
-    auto* label = new QLabel(message, panel);
+    // The previous toast goes at once, and its hide job with it.
+    if (g_work)
+        g_work->stop();
+    delete g_work.data();
+    hidePanel(g_panel);
+    g_panel = nullptr;
+
+    auto* panel = new ToastPanel(!X11::available() || X11::compositing());
+    panel->setLayoutDirection(AppLanguage::isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
+
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(kPaddingX, kPaddingY, kPaddingX, kPaddingY);
+    row->setSpacing(kSpacing);
+
+    // In a right-to-left layout the row is mirrored: the symbol, added first,
+    // stands on the right of the text.
+    auto* icon = new QLabel(panel);
+    icon->setObjectName(QStringLiteral("toastSymbol"));
+    icon->setFixedSize(kSymbolSize, kSymbolSize);
+    icon->setAccessibleName(symbol);
+    icon->setPixmap(Theme::symbolPixmap(symbol, Theme::turquoise(), kSymbolSize, panel->devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+
+    QFont font = panel->font();
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    int textWidth = kMaxTextWidth;
+    if (screen)
+        textWidth = qMin(textWidth, screen->availableGeometry().width() - 2 * kPaddingX - kSymbolSize - kSpacing - 40);
+    auto* label = new QLabel(panel);
     label->setObjectName(QStringLiteral("toastMessage"));
-    layout->addWidget(label);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeading | Qt::AlignVCenter);
+    label->setText(wrapLines(message, font, qMax(40, textWidth)).join(QLatin1Char('\n')));
+    row->addWidget(label, 0, Qt::AlignVCenter);
+
     panel->adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        panel->move(area.center().x() - panel->width() / 2, area.top() + 40);
-    }
+    panel->setFixedSize(panel->sizeHint());
+    panel->shape();
+    if (screen)
+        panel->move(origin(screen->availableGeometry(), panel->size()));
     panel->show();
+    panel->raise();
     g_panel = panel;
-    delete g_work;
+
     auto* work = new QTimer(panel);
     work->setSingleShot(true);
-    QObject::connect(work, &QTimer::timeout, panel, [panel] { panel->deleteLater(); });
-    work->start(2400);
+    // A coarse timer may fire up to 5 % early; the toast keeps its full time.
+    work->setTimerType(Qt::PreciseTimer);
+    QPointer<QWidget> mine(panel);
+    QObject::connect(work, &QTimer::timeout, panel, [mine] {
+        if (g_panel == mine)
+            g_panel = nullptr;
+        hidePanel(mine);
+    });
+    work->start(kHideAfterMs);
     g_work = work;
 }
 

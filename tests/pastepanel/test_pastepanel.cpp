@@ -28,7 +28,8 @@ QString toastText()
     if (!toast)
         return {};
     auto* label = toast->findChild<QLabel*>(QStringLiteral("toastMessage"));
-    return label ? label->text() : QString();
+    // The toast wraps long messages over two lines.
+    return label ? label->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one command on a private X server (Xvfb, 1920x1080) with a window
-# manager (openbox) and a system tray (stalonetray), inside a private session
+# manager (openbox) and a system tray (trayer), inside a private session
 # bus. Each test gets its own, so tests can run side by side.
 set -euo pipefail
 if [ "${1:-}" != --inner ]; then
@@ -30,8 +30,8 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   if [ $SECONDS -ge $deadline ]; then echo "openbox did not start" >&2; exit 1; fi
   sleep 0.05
 done
-if command -v stalonetray >/dev/null 2>&1 && [ -z "${QUILLO_NO_TRAY:-}" ]; then
-  stalonetray --geometry 4x1+0+0 --icon-size 24 >/dev/null 2>&1 &
+if command -v trayer >/dev/null 2>&1 && [ -z "${QUILLO_NO_TRAY:-}" ]; then
+  trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
 fi
 
 set +e

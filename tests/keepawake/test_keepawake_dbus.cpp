@@ -1,0 +1,301 @@
+// The power assertion's D-Bus backend against mock services: a screen saver
+// on the session bus, and a login manager on a private bus standing in for
+// the system bus. Also the application list from the window manager.
+#include "keepawake/KeepAwake.h"
+#include "platform/PowerAssertion.h"
+#include "platform/RunningApplications.h"
+#include "support/TestMain.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QWidget>
+#include <unistd.h>
+
+namespace {
+
+const QString kSaverName = QStringLiteral("org.freedesktop.ScreenSaver");
+const QString kSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
+const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+
+QString python()
+{
+    // The mock library is installed for the system's interpreter.
+    return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+// A bus connection that never connects: a service "not there at all".
+QDBusConnection noBus()
+{
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/quillo-test-bus"),
+                                         QStringLiteral("quillo-no-bus"));
+}
+
+// A dbus-daemon of the test's own.
+class PrivateBus {
+public:
+    bool start()
+    {
+        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!m_daemon.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (!m_daemon.canReadLine() && t.elapsed() < 5000)
+            m_daemon.waitForReadyRead(100);
+        address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        return !address.isEmpty();
+    }
+    ~PrivateBus()
+    {
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    QDBusConnection connection(const QString& name) const { return QDBusConnection::connectToBus(address, name); }
+
+    QString address;
+
+private:
+    QProcess m_daemon;
+};
+
+// A python-dbusmock service, on the session bus or on `address`.
+class Mock {
+public:
+    bool start(const QStringList& arguments, const QString& address = {}, bool system = false)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!address.isEmpty())
+            env.insert(system ? "DBUS_SYSTEM_BUS_ADDRESS" : "DBUS_SESSION_BUS_ADDRESS", address);
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(python(), QStringList{"-m", "dbusmock"} + arguments);
+        return m_process.waitForStarted(5000);
+    }
+    ~Mock()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
+bool waitForName(QDBusConnection bus, const QString& name)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        if (bus.interface() && bus.interface()->isServiceRegistered(name))
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
+QDBusMessage callMock(QDBusConnection bus, const QString& service, const QString& path, const QString& method,
+                      const QVariantList& args = {})
+{
+    QDBusMessage m = QDBusMessage::createMethodCall(service, path, kMockInterface, method);
+    m.setArguments(args);
+    return bus.call(m, QDBus::Block, 5000);
+}
+
+// The calls recorded by a mock: (method name, arguments) in order.
+QList<QPair<QString, QVariantList>> mockCalls(QDBusConnection bus, const QString& service, const QString& path)
+{
+    QList<QPair<QString, QVariantList>> out;
+    const QDBusMessage reply = callMock(bus, service, path, "GetCalls");
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return out;
+    const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        qulonglong time = 0;
+        QString method;
+        QVariantList args;
+        arg.beginStructure();
+        arg >> time >> method;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            QDBusVariant v;
+            arg >> v;
+            args.append(v.variant());
+        }
+        arg.endArray();
+        arg.endStructure();
+        out.append({method, args});
+    }
+    arg.endArray();
+    return out;
+}
+
+} // namespace
+
+class KeepAwakeDBusTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void screenSaverInhibitAndRelease()
+    {
+        QDBusConnection session = QDBusConnection::sessionBus();
+        QVERIFY(session.isConnected());
+        Mock saver;
+        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}));
+        QVERIFY(waitForName(session, kSaverName));
+        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod",
+                          {QString(), "Inhibit", "ss", "u", "ret = 4242"}).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
+                 QDBusMessage::ReplyMessage);
+
+        DBusPowerAssertion backend([] { return QDBusConnection::sessionBus(); }, noBus);
+        PowerAssertion::setShared(&backend);
+        {
+            KeepAwake k;
+            k.setKeepDisplayOn(true);
+            k.turnOn(15);
+            QVERIFY(k.isOn());
+            QCOMPARE(k.assertionID(), 4242u);
+            k.turnOff();
+            QCOMPARE(k.assertionID(), 0u);
+
+            // Only the system wanted, but no login manager: the screen saver serves.
+            k.setKeepDisplayOn(false);
+            k.turnOnIndefinitely();
+            QCOMPARE(k.assertionID(), 4242u);
+            k.turnOff();
+        }
+        PowerAssertion::setShared(nullptr);
+
+        const auto calls = mockCalls(session, kSaverName, kSaverPath);
+        QCOMPARE(calls.size(), 4);
+        const QVariantList inhibitArgs = {QStringLiteral("Quillo"), QStringLiteral("Quillo: Uyanık Tut")};
+        QCOMPARE(calls[0].first, QStringLiteral("Inhibit"));
+        QCOMPARE(calls[0].second, inhibitArgs);
+        QCOMPARE(calls[1].first, QStringLiteral("UnInhibit"));
+        QCOMPARE(calls[1].second.value(0).toUInt(), 4242u);
+        QCOMPARE(calls[2].first, QStringLiteral("Inhibit"));
+        QCOMPARE(calls[3].first, QStringLiteral("UnInhibit"));
+    }
+
+    void loginManagerInhibitHeldByDescriptor()
+    {
+        PrivateBus system;
+        QVERIFY(system.start());
+        Mock login;
+        QVERIFY(login.start({"--system", "--template", "logind"}, system.address, true));
+        QDBusConnection bus = system.connection("quillo-test-system");
+        QVERIFY(waitForName(bus, "org.freedesktop.login1"));
+        const auto inhibitors = [&bus] {
+            QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                                            "org.freedesktop.login1.Manager", "ListInhibitors");
+            const QDBusMessage reply = bus.call(m, QDBus::Block, 5000);
+            QList<QStringList> out;
+            const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                QString what, who, why, mode;
+                uint uid = 0, pid = 0;
+                arg.beginStructure();
+                arg >> what >> who >> why >> mode >> uid >> pid;
+                arg.endStructure();
+                out.append({what, who, why, mode});
+            }
+            arg.endArray();
+            return out;
+        };
+
+        DBusPowerAssertion backend(noBus, [&system] { return system.connection("quillo-test-system"); });
+        const uint32_t id = backend.create(PowerAssertion::Kind::PreventUserIdleSystemSleep,
+                                           "Quillo: Uyanık Tut", "Quillo");
+        QVERIFY(id != 0);
+        const QList<QStringList> expected = {{"idle", "Quillo", "Quillo: Uyanık Tut", "block"}};
+        QCOMPARE(inhibitors(), expected);
+
+        // A display request with no screen saver falls back to the login manager.
+        const uint32_t second = backend.create(PowerAssertion::Kind::PreventUserIdleDisplaySleep,
+                                               "Quillo: Uyanık Tut", "Quillo");
+        QVERIFY(second != 0 && second != id);
+        QCOMPARE(inhibitors().size(), 2);
+
+        backend.release(id);
+        backend.release(second);
+        QTRY_VERIFY_WITH_TIMEOUT(inhibitors().isEmpty(), 5000);
+    }
+
+    void noServiceLeavesModeOff()
+    {
+        PrivateBus empty;
+        QVERIFY(empty.start());
+        DBusPowerAssertion backend([&empty] { return empty.connection("quillo-empty-a"); },
+                                   [&empty] { return empty.connection("quillo-empty-b"); });
+        PowerAssertion::setShared(&backend);
+        {
+            KeepAwake k;
+            for (bool display : {true, false}) {
+                k.setKeepDisplayOn(display);
+                k.turnOn(15);
+                QVERIFY(!k.isOn());
+                QCOMPARE(k.assertionID(), 0u);
+                QVERIFY(!k.hasTimer());
+                QCOMPARE(k.statusText(), QStringLiteral("Kapalı"));
+            }
+        }
+        {
+            // No bus at all.
+            DBusPowerAssertion none(noBus, noBus);
+            QCOMPARE(none.create(PowerAssertion::Kind::PreventUserIdleDisplaySleep, "n", "a"), 0u);
+        }
+        PowerAssertion::setShared(nullptr);
+    }
+
+    // A screen saver that never answers costs a bounded wait, not a hang.
+    void silentServiceIsBounded()
+    {
+        PrivateBus bus;
+        QVERIFY(bus.start());
+        Mock saver;
+        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}, bus.address));
+        QDBusConnection c = bus.connection("quillo-silent");
+        QVERIFY(waitForName(c, kSaverName));
+        QCOMPARE(callMock(c, kSaverName, kSaverPath, "AddMethod",
+                          {QString(), "Inhibit", "ss", "u", "import time; time.sleep(30); ret = 1"}).type(),
+                 QDBusMessage::ReplyMessage);
+        DBusPowerAssertion backend([&bus] { return bus.connection("quillo-silent"); }, noBus, 300);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(backend.create(PowerAssertion::Kind::PreventUserIdleDisplaySleep, "n", "a"), 0u);
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // A window of ours is listed under our process.
+    void runningApplicationsFromWindows()
+    {
+        QWidget window;
+        window.setWindowTitle("Quillo test window");
+        window.resize(200, 100);
+        window.show();
+        X11RunningApplications apps;
+        const qint32 self = qint32(getpid());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (const RunningApplication& a : apps.list())
+                    if (a.pid == self && !a.name.isEmpty())
+                        return true;
+                return false;
+            }(),
+            5000);
+        const QList<RunningApplication> list = apps.list();
+        QCOMPARE(std::count_if(list.begin(), list.end(), [self](const RunningApplication& a) { return a.pid == self; }),
+                 1);
+    }
+};
+
+QUILLO_TEST_MAIN(KeepAwakeDBusTest)
+#include "test_keepawake_dbus.moc"

@@ -1,0 +1,217 @@
+#include "language/AppLanguage.h"
+#include "language/LanguagePicker.h"
+#include "language/Tr.h"
+#include "platform/Defaults.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QRegularExpression>
+
+class LanguageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void resolve_data();
+    void resolve();
+    void systemPreferredReadsTheEnvironmentInOrder();
+    void onlyArabicReadsRightToLeft();
+    void chosenNeedsTheFlag();
+    void setStoresAndClearsTheChoice();
+    void launchFollowsStoredListThenSystem();
+
+    void format_data();
+    void format();
+    void translationsFallBackToTurkish();
+    void everyLanguageFileIsValidAndFillsTheSamePlaces();
+    void pickerLabel();
+};
+
+void LanguageTest::init()
+{
+    Defaults::standard().remove("AppleLanguages");
+    Defaults::standard().remove("dilSecildi");
+    Tr::install("tr");
+}
+
+void LanguageTest::resolve_data()
+{
+    QTest::addColumn<QStringList>("preferred");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nothing") << QStringList{} << "tr";
+    QTest::newRow("exact code") << QStringList{"de"} << "de";
+    QTest::newRow("posix locale") << QStringList{"de_AT.UTF-8"} << "de";
+    QTest::newRow("with modifier") << QStringList{"ru_RU.UTF-8@euro"} << "ru";
+    QTest::newRow("bcp47 region") << QStringList{"en-GB"} << "en";
+    QTest::newRow("simplified chinese") << QStringList{"zh_CN"} << "zh-Hans";
+    QTest::newRow("traditional chinese") << QStringList{"zh-Hant"} << "zh-Hans";
+    QTest::newRow("script code") << QStringList{"zh-Hans"} << "zh-Hans";
+    QTest::newRow("first match wins") << QStringList{"fr_FR", "ja_JP", "en"} << "ja";
+    QTest::newRow("none offered") << QStringList{"fr", "pt_BR"} << "tr";
+    QTest::newRow("arabic") << QStringList{"ar_EG.UTF-8"} << "ar";
+    QTest::newRow("upper-case language") << QStringList{"KO_KR"} << "ko";
+}
+
+void LanguageTest::resolve()
+{
+    QFETCH(QStringList, preferred);
+    QFETCH(QString, expected);
+    QCOMPARE(AppLanguage::resolve(preferred), expected);
+}
+
+void LanguageTest::systemPreferredReadsTheEnvironmentInOrder()
+{
+    qputenv("LANGUAGE", "de:en");
+    qputenv("LC_ALL", "");
+    qputenv("LC_MESSAGES", "ja_JP.UTF-8");
+    qputenv("LANG", "ru_RU.UTF-8");
+    QCOMPARE(AppLanguage::systemPreferred(), (QStringList{"de", "en", "ja_JP.UTF-8"}));
+    qunsetenv("LANGUAGE");
+    qunsetenv("LC_MESSAGES");
+    QCOMPARE(AppLanguage::systemPreferred(), QStringList{"ru_RU.UTF-8"});
+    qputenv("LANG", "C.UTF-8");
+    QCOMPARE(AppLanguage::systemPreferred(), QStringList{});
+}
+
+void LanguageTest::onlyArabicReadsRightToLeft()
+{
+    for (const QString& code : AppLanguage::codes())
+        QCOMPARE(AppLanguage::isRTL(code), code == QLatin1String("ar"));
+}
+
+void LanguageTest::chosenNeedsTheFlag()
+{
+    Defaults& d = Defaults::standard();
+    d.set("AppleLanguages", QVariantList{QStringLiteral("de")});
+    QCOMPARE(AppLanguage::chosen(), QString());
+    d.set("dilSecildi", true);
+    QCOMPARE(AppLanguage::chosen(), QStringLiteral("de"));
+    d.set("AppleLanguages", QStringLiteral("de"));
+    QCOMPARE(AppLanguage::chosen(), QString());
+    d.set("AppleLanguages", QVariantList{});
+    QCOMPARE(AppLanguage::chosen(), QString());
+}
+
+void LanguageTest::setStoresAndClearsTheChoice()
+{
+    AppLanguage::set("ar");
+    Defaults& d = Defaults::standard();
+    QCOMPARE(d.stringListValue("AppleLanguages").value(), QStringList{"ar"});
+    QCOMPARE(d.boolValue("dilSecildi"), std::optional<bool>(true));
+    QCOMPARE(AppLanguage::chosen(), QStringLiteral("ar"));
+    // Written out at once: a fresh read of the domain sees it.
+    Defaults reread(d.domainId());
+    QCOMPARE(reread.stringListValue("AppleLanguages").value(), QStringList{"ar"});
+
+    AppLanguage::set(QString());
+    QVERIFY(!d.contains("AppleLanguages"));
+    QCOMPARE(d.boolValue("dilSecildi"), std::optional<bool>(false));
+    QCOMPARE(AppLanguage::chosen(), QString());
+}
+
+void LanguageTest::launchFollowsStoredListThenSystem()
+{
+    qputenv("LANG", "ja_JP.UTF-8");
+    AppLanguage::startInterface();
+    QCOMPARE(AppLanguage::current(), QStringLiteral("ja"));
+    QVERIFY(!AppLanguage::isRTL());
+    AppLanguage::set("ar");
+    AppLanguage::startInterface();
+    QCOMPARE(AppLanguage::current(), QStringLiteral("ar"));
+    QVERIFY(AppLanguage::isRTL());
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    AppLanguage::set(QString());
+    qputenv("LANG", "C.UTF-8");
+    AppLanguage::startInterface();
+    QCOMPARE(AppLanguage::current(), QStringLiteral("tr"));
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+}
+
+void LanguageTest::format_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("text") << "tr" << "%@ Ayarları" << QVariantList{"Quillo"} << "Quillo Ayarları";
+    QTest::newRow("numbers") << "tr" << "%d sa %02d dk kaldı" << QVariantList{1, 5} << "1 sa 05 dk kaldı";
+    QTest::newRow("no grouping") << "en" << "%d" << QVariantList{12345} << "12345";
+    QTest::newRow("long forms") << "tr" << "%ld/%lld" << QVariantList{3, 4} << "3/4";
+    QTest::newRow("negative, width counts the sign") << "tr" << "%02d/%03d" << QVariantList{-5, -5} << "-5/-05";
+    QTest::newRow("percent") << "tr" << "%%%d" << QVariantList{50} << "%50";
+    QTest::newRow("missing argument is empty") << "tr" << "a%@b%dc" << QVariantList{} << "abc";
+    QTest::newRow("substitution not rescanned") << "tr" << "%@ %d" << QVariantList{"%d%@", 1} << "%d%@ 1";
+    QTest::newRow("unknown conversion kept") << "tr" << "%s %x" << QVariantList{} << "%s %x";
+    QTest::newRow("trailing percent") << "tr" << "50%" << QVariantList{} << "50%";
+    QTest::newRow("arabic digits") << "ar" << "%d" << QVariantList{42} << QString::fromUtf8("٤٢");
+}
+
+void LanguageTest::format()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, format);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, expected);
+    Tr::install(language);
+    QCOMPARE(Tr::format(format, args), expected);
+}
+
+void LanguageTest::translationsFallBackToTurkish()
+{
+    Tr::install("en");
+    QCOMPARE(Tr::installedLanguage(), QStringLiteral("en"));
+    QCOMPARE(Tr::text("Dil"), QStringLiteral("Language"));
+    QCOMPARE(Tr::f("%@ Ayarları", {"Quillo"}), QStringLiteral("Quillo Settings"));
+    QCOMPARE(Tr::text("Bu metnin çevirisi yok"), QStringLiteral("Bu metnin çevirisi yok"));
+    Tr::install("tr");
+    QCOMPARE(Tr::text("Dil"), QStringLiteral("Dil"));
+    Tr::install("xx");
+    QCOMPARE(Tr::installedLanguage(), QStringLiteral("tr"));
+}
+
+static QStringList placeholders(const QString& text)
+{
+    QStringList out;
+    static const QRegularExpression re(QStringLiteral("%(@|0?\\d*l*d)"));
+    for (auto it = re.globalMatch(text); it.hasNext();)
+        out << it.next().captured(0);
+    return out;
+}
+
+void LanguageTest::everyLanguageFileIsValidAndFillsTheSamePlaces()
+{
+    for (const QString& code : AppLanguage::codes()) {
+        if (code == QLatin1String("tr"))
+            continue;
+        QFile file(QStringLiteral(":/i18n/%1.json").arg(code));
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(code));
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        QVERIFY2(error.error == QJsonParseError::NoError && doc.isObject(), qPrintable(code));
+        const QJsonObject table = doc.object();
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            QVERIFY2(it.value().isString(), qPrintable(code + ": " + it.key()));
+            QCOMPARE(placeholders(it.value().toString()), placeholders(it.key()));
+        }
+    }
+}
+
+void LanguageTest::pickerLabel()
+{
+    QCOMPARE(LanguagePicker::labelText("Language"), QStringLiteral("Language"));
+    QCOMPARE(LanguagePicker::labelText("Dil"), QStringLiteral("Dil / Language"));
+    Tr::install("en");
+    LanguagePicker english;
+    Tr::install("tr");
+    LanguagePicker turkish;
+    QCOMPARE(english.findChild<QLabel*>()->text(), QStringLiteral("Language"));
+    QCOMPARE(turkish.findChild<QLabel*>()->text(), QStringLiteral("Dil / Language"));
+}
+
+QUILLO_TEST_MAIN(LanguageTest)
+#include "test_language.moc"
