@@ -255,5 +255,10 @@ bool ClipItem::matches(const QByteArray& needle) const
     auto holds = [&](const QByteArray& hay) {
         return ::memmem(hay.constData(), size_t(hay.size()), needle.constData(), size_t(needle.size())) != nullptr;
     };
+    // A text's caption is its trimmed text with " ⏎ " for each line break, so
+    // a needle with neither a blank nor a ⏎ that is in the caption is in the
+    // text too: one scan of the text answers for both.
+    if (kind == Kind::Text && !needle.contains(' ') && !needle.contains("\u23CE"))
+        return holds(foldedText());
     return holds(foldedTitle()) || holds(foldedText());
 }

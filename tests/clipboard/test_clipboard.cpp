@@ -477,6 +477,8 @@ private slots:
         QTest::newRow("accent counts") << "café" << QStringList({"café noir"});
         QTest::newRow("no accent") << "cafe" << QStringList({"cafe au lait"});
         QTest::newRow("line feed kept") << "line\n" << QStringList({"line\nfeed"});
+        QTest::newRow("caption's return mark") << "e \u23CE f" << QStringList({"line\nfeed"});
+        QTest::newRow("words across blanks") << "ve kah" << QStringList({"Çay ve Kahve"});
         QTest::newRow("caption of files") << "X.TXT" << QStringList({"x.txt"});
         QTest::newRow("nothing") << "zzz" << QStringList();
     }
