@@ -1,6 +1,7 @@
 #include "platform/Pasteboard.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QMimeData>
@@ -44,10 +45,17 @@ public:
                 return *it;
             QByteArray bytes;
             // Only what the owner offers is asked for: each request to an
-            // owner that does not answer costs the toolkit's full timeout.
-            if (formats().contains(format)) {
-                if (const QMimeData* mime = current())
+            // owner that does not answer costs the toolkit's full timeout
+            // (5 s on X11). After one such silence the owner is not asked
+            // again for this change.
+            if (!m_stalled && formats().contains(format)) {
+                if (const QMimeData* mime = current()) {
+                    QElapsedTimer waited;
+                    waited.start();
                     bytes = mime->data(format);
+                    if (bytes.isEmpty() && waited.elapsed() >= kStallMs)
+                        m_stalled = true;
+                }
             }
             m_data.insert(format, bytes);
             return bytes;
@@ -60,6 +68,8 @@ public:
             return clipboard ? clipboard->mimeData(QClipboard::Clipboard) : nullptr;
         }
 
+        static constexpr qint64 kStallMs = 1000;
+        bool m_stalled = false;
         bool m_haveFormats = false;
         QStringList m_formats;
         QHash<QString, QByteArray> m_data;
