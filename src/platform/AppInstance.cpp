@@ -15,6 +15,7 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kClientIdleMs = 3000;
 const char kBufferProperty[] = "quilloBuffer";
 const char kOverflowProperty[] = "quilloOverflow";
+const char kCutOffProperty[] = "quilloCutOff";
 
 void warn(const QString& text)
 {
@@ -143,7 +144,12 @@ void AppInstance::accept()
         auto* idle = new QTimer(socket);
         idle->setSingleShot(true);
         idle->start(kClientIdleMs);
-        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        // A client that stalls is hung up on; what it sent so far is only
+        // the start of a message, and is dropped.
+        connect(idle, &QTimer::timeout, socket, [socket] {
+            socket->setProperty(kCutOffProperty, true);
+            socket->abort();
+        });
         connect(socket, &QLocalSocket::readyRead, socket, [socket] {
             QByteArray buffer = socket->property(kBufferProperty).toByteArray();
             const QByteArray chunk = socket->readAll();
@@ -161,11 +167,15 @@ void AppInstance::accept()
 
 void AppInstance::finish(QLocalSocket* socket)
 {
-    const QByteArray rest = socket->readAll();
+    socket->deleteLater();
+    if (socket->property(kCutOffProperty).toBool()) {
+        warn(QStringLiteral("dropped an unfinished message from a client that stalled on the instance socket"));
+        return;
+    }
+    const QByteArray rest = socket->isOpen() ? socket->readAll() : QByteArray();
     QByteArray message = socket->property(kBufferProperty).toByteArray();
     bool overflow = socket->property(kOverflowProperty).toBool() || message.size() + rest.size() > kMaxMessage;
     message += rest;
-    socket->deleteLater();
     if (overflow) {
         warn(QStringLiteral("dropped a message of more than %1 bytes on the instance socket").arg(kMaxMessage));
         return;

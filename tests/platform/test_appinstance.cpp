@@ -43,6 +43,7 @@ private slots:
     void staleSocketIsTakenOver();
     void oversizedAndGarbageMessagesAreDropped();
     void releasedSocketCanBeTakenByAnother();
+    void stalledClientIsCutOffAndItsPartIgnored();
 };
 
 void AppInstanceTest::secondLaunchForwardsUrlAndReopen()
@@ -115,6 +116,32 @@ void AppInstanceTest::releasedSocketCanBeTakenByAnother()
     first.release();
     AppInstance next;
     QVERIFY(next.listen());
+}
+
+void AppInstanceTest::stalledClientIsCutOffAndItsPartIgnored()
+{
+    // A client that sends the start of a message and then neither finishes nor
+    // closes: the instance hangs up on it, and the part it got means nothing
+    // ("quillo://uyanik?dk=1" of a longer "dk=120" must not run).
+    AppInstance instance;
+    QVERIFY(instance.listen());
+    QSignalSpy urls(&instance, &AppInstance::urlReceived);
+    auto client = QtConcurrent::run([] {
+        QLocalSocket socket;
+        socket.connectToServer(AppInstance::socketPath());
+        if (!socket.waitForConnected(1000))
+            return false;
+        socket.write("url quillo://uyanik?dk=1");
+        socket.waitForBytesWritten(1000);
+        // The instance ends the connection; wait for that, not for a fixed time.
+        return socket.waitForDisconnected(10000);
+    });
+    while (!client.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QVERIFY2(client.result(), "the instance never hung up on the stalled client");
+    QVERIFY(forwardFromWorker(QStringLiteral("quillo://pano")));
+    QTRY_COMPARE(urls.count(), 1);
+    QCOMPARE(urls.first().first().toString(), QStringLiteral("quillo://pano"));
 }
 
 QUILLO_TEST_MAIN(AppInstanceTest)
