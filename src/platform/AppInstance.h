@@ -25,7 +25,8 @@ public:
     ~AppInstance() override;
 
     // The socket path (under $XDG_RUNTIME_DIR, or a private folder in the
-    // temporary directory when that is unset).
+    // temporary directory when that is unset); empty when that folder is not
+    // this user's alone.
     static QString socketPath();
 
     // Whether a URL fits in one message.
