@@ -49,7 +49,10 @@ UrlCommands::Commands toolCommands()
     c.showSettings = [] { WindowManager::shared().showSettings(); };
     // checkAndInstallUpdate: the updater's check(userInitiated: true), then
     // install() when a new version is available.
-    // shortcutText: Hotkeys::describe(binding(id)).
+    c.shortcutText = [](int id) {
+        const auto [key, mods] = Hotkeys::shared().binding(uint32_t(id));
+        return Hotkeys::describe(key, mods);
+    };
     c.quit = [] { QCoreApplication::quit(); };
     return c;
 }
@@ -103,6 +106,27 @@ void AppDelegate::applicationDidFinishLaunching()
     // 6. The services.
     store.start();
     shelf.startMonitoring();
+    hotkeys.setHandler([](uint32_t id) {
+        switch (id) {
+        case Hotkeys::kPastePanel:
+            // To do with the paste panel: hide it when visible, else show it.
+            break;
+        case Hotkeys::kAreaCapture:
+            Capture::shared().start(Capture::Kind::Area);
+            break;
+        case Hotkeys::kWindowCapture:
+            Capture::shared().start(Capture::Kind::Window);
+            break;
+        case Hotkeys::kShelf:
+            Shelf::shared().toggle();
+            break;
+        case Hotkeys::kFullCapture:
+            Capture::shared().start(Capture::Kind::Full);
+            break;
+        default:
+            break;
+        }
+    });
     hotkeys.install();
     Updater::shared().scheduleChecks();
 

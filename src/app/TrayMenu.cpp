@@ -49,7 +49,14 @@ void run(const std::function<void()>& f)
 
 void populate(QMenu* menu)
 {
-    menu->clear();
+    // The menu may open again while a row's command runs (a tool that waits in
+    // an event loop of its own): that row is still running, so the old rows
+    // go at the next turn of the loop, not now.
+    for (QAction* action : menu->actions()) {
+        menu->removeAction(action);
+        if (action->parent() == menu)
+            action->deleteLater();
+    }
     using C = UrlCommands::Commands;
     row(menu, titleWithShortcut("Alan yakala", AreaCapture), [](const C& c) { capture(c, Capture::Kind::Area); });
     row(menu, titleWithShortcut("Pencere yakala", WindowCapture),

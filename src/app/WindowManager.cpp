@@ -1,5 +1,8 @@
 #include "app/WindowManager.h"
 
+#include "annotate/EditorModel.h"
+#include "annotate/EditorView.h"
+
 #include "language/AppLanguage.h"
 #include "language/Tr.h"
 #include "platform/Panels.h"
@@ -9,10 +12,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QPixmap>
 #include <QScreen>
-#include <QScrollArea>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -81,20 +81,6 @@ void front(QWidget* window)
                 Panels::activate(target);
         }, Qt::QueuedConnection);
     });
-}
-
-QWidget* imageView(const QImage& image, double scale)
-{
-    auto* area = new QScrollArea();
-    area->setObjectName(QStringLiteral("editorImage"));
-    area->setAlignment(Qt::AlignCenter);
-    area->setLayoutDirection(Qt::LeftToRight);
-    auto* label = new QLabel();
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(scale > 0 ? scale : 1.0);
-    label->setPixmap(pixmap);
-    area->setWidget(label);
-    return area;
 }
 
 WindowManager::EditorFactory& editorFactory()
@@ -203,7 +189,7 @@ void WindowManager::showEditor(const QImage& image, double scale)
         auto closeEditor = [this, key] { close(key); };
         if (const EditorFactory& factory = editorFactory())
             return factory(image, scale, closeEditor);
-        return imageView(image, scale);
+        return static_cast<QWidget*>(new EditorView(new EditorModel(image, scale), closeEditor));
     });
 }
 

@@ -43,8 +43,8 @@ public:
     // 480–820. A scale of zero or below counts as 1.
     static QSize editorSize(const QSize& pixels, double scale);
 
-    // Replaces what an editor window shows (the default is a plain view of
-    // the image); an empty factory restores the default.
+    // Replaces what an editor window shows (the default is the annotation
+    // editor); an empty factory restores the default.
     static void setEditorFactory(EditorFactory factory);
 
 signals:

@@ -1,22 +1,87 @@
 #pragma once
 
+#include "platform/ScreenGrabber.h"
+
+#include <QImage>
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QScreen>
 #include <QString>
 #include <optional>
 
-// Screenshots: of an area, a window or the whole screen.
+class SelectionOverlay;
+
+// Screenshots: of an area, a window or the whole screen under the pointer.
+// An area or window is picked on one selection overlay per screen; the shot
+// then opens in an annotation editor, or, with the editor switched off
+// ("duzenleyiciAc"), is copied and saved into the shots folder
+// ("kayitKlasoru").
 class Capture : public QObject {
     Q_OBJECT
 public:
     enum class Kind { Area, Window, Full };
-    // "alan", "pencere", "tam".
+    // "alan", "pencere", "tam"; from text by exact match only.
     static QString kindText(Kind kind);
     static std::optional<Kind> kindFromText(const QString& text);
 
+    // What an overlay reports when the user is done.
+    struct Selection {
+        enum class Type { Rect, Window, Cancelled };
+        Type type = Type::Cancelled;
+        QRectF rect;                 // Rect: global points
+        QPointer<QScreen> screen;    // Rect: the screen it was dragged on
+        GrabbedWindow window;        // Window: the window clicked
+
+        static Selection area(const QRectF& rect, QScreen* screen);
+        static Selection ofWindow(const GrabbedWindow& window);
+        static Selection cancelled() { return {}; }
+    };
+
     static Capture& shared();
 
+    // Starts a capture of `kind`. A selection still open is closed first;
+    // a start that was not yet shown is dropped for the newer one.
     void start(Kind kind);
+
+    // Other programs' windows that can be picked: visible, larger than 40
+    // points each way, topmost first. Empty when none can be listed.
+    static QList<GrabbedWindow> candidateWindows();
+
+    // Captures `rect` (global points) on `screen` after a short wait, with
+    // this program's own windows out of the picture, and delivers it.
+    void captureRect(const QRectF& rect, QScreen* screen);
+    void captureWindow(const GrabbedWindow& window);
+
+    // Writes `image` as a PNG into `folder` (the shots folder when empty).
+    // Never replaces a file: a name taken already gets " 2", " 3"… The
+    // written path, or nothing after the toast "Kaydedilemedi: …".
+    static std::optional<QString> save(const QImage& image, const QString& folder = {});
+    // Puts `image` on the clipboard as PNG data and as an image sized
+    // pixels ÷ `scale`.
+    static void copy(const QImage& image, double scale);
+    static QString saveFolder();
+    static bool openEditor();
+
+    // The shot file name for a moment, before any clash suffix.
+    static QString fileName(const QDateTime& when, int attempt = 1);
+
+    // The open overlays, in the order of the screens.
+    QList<SelectionOverlay*> overlays() const;
+
+signals:
+    // After the overlays of a selection are all shown.
+    void overlaysShown();
 
 private:
     Capture() = default;
+    void cancel();
+    void finish(const Selection& selection);
+    void showOverlays(Kind kind, quint64 generation);
+    void deliver(const QImage& image, double scale);
+
+    QList<QPointer<SelectionOverlay>> m_overlays;
+    quint64 m_generation = 0;
+    bool m_cursorPushed = false;
 };

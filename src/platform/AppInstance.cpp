@@ -16,6 +16,7 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kClientIdleMs = 3000;
 const char kBufferProperty[] = "quilloBuffer";
 const char kOverflowProperty[] = "quilloOverflow";
+// Set on a connection the instance hung up on: what it sent is not a message.
 const char kCutOffProperty[] = "quilloCutOff";
 
 void warn(const QString& text)
@@ -167,8 +168,6 @@ void AppInstance::accept()
         auto* idle = new QTimer(socket);
         idle->setSingleShot(true);
         idle->start(kClientIdleMs);
-        // A client that stalls is hung up on; what it sent so far is only
-        // the start of a message, and is dropped.
         connect(idle, &QTimer::timeout, socket, [socket] {
             socket->setProperty(kCutOffProperty, true);
             socket->abort();
@@ -190,12 +189,12 @@ void AppInstance::accept()
 
 void AppInstance::finish(QLocalSocket* socket)
 {
-    socket->deleteLater();
     if (socket->property(kCutOffProperty).toBool()) {
-        warn(QStringLiteral("dropped an unfinished message from a client that stalled on the instance socket"));
+        socket->deleteLater();
+        warn(QStringLiteral("hung up on a sender that stalled; its message is dropped"));
         return;
     }
-    const QByteArray rest = socket->isOpen() ? socket->readAll() : QByteArray();
+    const QByteArray rest = socket->readAll();
     QByteArray message = socket->property(kBufferProperty).toByteArray();
     bool overflow = socket->property(kOverflowProperty).toBool() || message.size() + rest.size() > kMaxMessage;
     message += rest;

@@ -10,6 +10,8 @@ namespace Symbols {
 
 // The icon-theme name a symbol maps to; empty when the table has none.
 QString themeName(const QString& symbol);
+// Every symbol the table knows.
+QStringList known();
 // The icon for a symbol: our own SVG when there is one, else the theme's icon,
 // else an empty icon. The accessible name of the icon stays `symbol`.
 QIcon icon(const QString& symbol);

@@ -159,6 +159,10 @@ std::optional<QStringList> execGenislet(const QString& exec, const QStringList& 
     const auto parcalar = parcala(exec);
     if (!parcalar || parcalar->isEmpty())
         return std::nullopt;
+    // The program is the entry's own text: a field code there would let a URL
+    // or a name pick what runs.
+    if (QString(parcalar->first()).remove(u"%%"_s).contains(u'%'))
+        return std::nullopt;
     QStringList out;
     bool urlAlindi = false;
     for (const QString& arg : *parcalar) {

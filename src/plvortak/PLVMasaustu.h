@@ -36,7 +36,7 @@ QString surumAnahtari();
 // path), %% (a percent sign); the deprecated %d %D %n %N %v %m are dropped.
 // When the line takes no URL code, the URLs follow as arguments of their own.
 // None when the line is malformed: empty, an unterminated quote, a dangling
-// backslash or an unknown field code. Nothing here ever goes through a shell.
+// backslash, an unknown field code or a field code in the program itself. Nothing here ever goes through a shell.
 std::optional<QStringList> execGenislet(const QString& exec, const QStringList& urller, const Girdi& girdi);
 
 // The real backend: desktop entries in the XDG data dirs, processes started

@@ -44,7 +44,7 @@ private slots:
     void staleSocketIsTakenOver();
     void oversizedAndGarbageMessagesAreDropped();
     void releasedSocketCanBeTakenByAnother();
-    void stalledClientIsCutOffAndItsPartIgnored();
+    void stalledSenderIsCutOffUnheard();
     void fallbackFolderMustBeOursAlone_data();
     void fallbackFolderMustBeOursAlone();
 };
@@ -121,27 +121,27 @@ void AppInstanceTest::releasedSocketCanBeTakenByAnother()
     QVERIFY(next.listen());
 }
 
-void AppInstanceTest::stalledClientIsCutOffAndItsPartIgnored()
+// A sender that writes part of a message and then stalls is cut off; what it
+// wrote is not taken for a whole message ("dk=1" of "dk=15" would mean
+// something else).
+void AppInstanceTest::stalledSenderIsCutOffUnheard()
 {
-    // A client that sends the start of a message and then neither finishes nor
-    // closes: the instance hangs up on it, and the part it got means nothing
-    // ("quillo://uyanik?dk=1" of a longer "dk=120" must not run).
     AppInstance instance;
     QVERIFY(instance.listen());
     QSignalSpy urls(&instance, &AppInstance::urlReceived);
-    auto client = QtConcurrent::run([] {
+    auto future = QtConcurrent::run([] {
         QLocalSocket socket;
         socket.connectToServer(AppInstance::socketPath());
         if (!socket.waitForConnected(1000))
             return false;
         socket.write("url quillo://uyanik?dk=1");
-        socket.waitForBytesWritten(1000);
-        // The instance ends the connection; wait for that, not for a fixed time.
-        return socket.waitForDisconnected(10000);
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(1000)) {
+        }
+        // Never closes: waits for the instance to hang up.
+        return socket.waitForDisconnected(10000) || socket.state() == QLocalSocket::UnconnectedState;
     });
-    while (!client.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QVERIFY2(client.result(), "the instance never hung up on the stalled client");
+    QTRY_VERIFY_WITH_TIMEOUT(future.isFinished(), 15000);
+    QVERIFY(future.result());
     QVERIFY(forwardFromWorker(QStringLiteral("quillo://pano")));
     QTRY_COMPARE(urls.count(), 1);
     QCOMPARE(urls.first().first().toString(), QStringLiteral("quillo://pano"));

@@ -106,7 +106,11 @@ private slots:
         QTest::newRow("dangling backslash") << u"prog \\"_s << QStringList{u1} << QStringList();
         QTest::newRow("empty") << QString() << QStringList{u1} << QStringList();
         QTest::newRow("blank") << u"   "_s << QStringList{u1} << QStringList();
-        QTest::newRow("only a code") << u"%i"_s << QStringList{u1} << QStringList{u"--icon"_s, u"test-icon"_s, u1};
+        QTest::newRow("only a code") << u"%i"_s << QStringList{u1} << QStringList();
+        QTest::newRow("url as the program") << u"%u --x"_s << QStringList{u1} << QStringList();
+        QTest::newRow("name inside the program") << u"/opt/%c/run %u"_s << QStringList{u1} << QStringList();
+        QTest::newRow("percent sign in the program")
+            << u"/opt/100%%/run %u"_s << QStringList{u1} << QStringList{u"/opt/100%/run"_s, u1};
     }
     void expandsExecWithoutAShell()
     {

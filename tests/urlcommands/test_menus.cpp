@@ -8,6 +8,7 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 #include <memory>
@@ -173,6 +174,27 @@ private slots:
         m_recorder.keepAwakeOn = false;
         emit menu->aboutToShow();
         QVERIFY(!keepAwakeItem()->isChecked());
+    }
+
+    // A row's command may run an event loop of its own, during which the menu
+    // opens again and is rebuilt: the row keeps living until its command ends.
+    void trayRowSurvivesARebuildDuringItsCommand()
+    {
+        std::unique_ptr<QMenu> menu(TrayMenu::create());
+        QPointer<QAction> chosen = menu->actions().at(5); // "Dosya rafı"
+        bool aliveAfterRebuild = false;
+        UrlCommands::Commands c;
+        c.toggleShelf = [&] {
+            emit menu->aboutToShow();
+            aliveAfterRebuild = !chosen.isNull();
+        };
+        UrlCommands::setCommands(c);
+        chosen->trigger();
+        QVERIFY(aliveAfterRebuild);
+        QVERIFY(!menu->actions().contains(chosen.data()));
+        // The replaced rows are gone once the loop turns.
+        QTRY_VERIFY(chosen.isNull());
+        QCOMPARE(menu->actions().size(), 9 + 1 + m_main->actions().size());
     }
 
     void mainMenuTree()

@@ -1,0 +1,290 @@
+#include "platform/ScreenGrabber.h"
+
+#include "platform/X11.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
+#include <xcb/composite.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// Texts are keys of the program's translations; the caller shows them.
+const char* const kNoScreen = "Ekran okunamadı";
+const char* const kNoWindow = "Pencere okunamadı";
+const char* const kNoList = "Pencere listesi alınamadı";
+
+QList<uint32_t> cardinals(xcb_connection_t* c, uint32_t window, uint32_t property, uint32_t type, bool* present = nullptr)
+{
+    QList<uint32_t> values;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 4096), nullptr));
+    if (present)
+        *present = reply && reply->type != XCB_NONE;
+    if (!reply || reply->format != 32)
+        return values;
+    const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    for (int i = 0; i < count; ++i)
+        values.append(data[i]);
+    return values;
+}
+
+QString textProperty(xcb_connection_t* c, uint32_t window, uint32_t property, uint32_t type)
+{
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr));
+    if (!reply || reply->format != 8)
+        return {};
+    const auto* data = static_cast<const char*>(xcb_get_property_value(reply.get()));
+    return QString::fromUtf8(data, xcb_get_property_value_length(reply.get()));
+}
+
+// Global native (device) pixels to device-independent pixels, by the screen
+// that holds the rectangle's centre.
+QRect toLogical(const QRect& native)
+{
+    const auto screens = QGuiApplication::screens();
+    for (QScreen* screen : screens) {
+        if (screen->handle() && screen->handle()->geometry().contains(native.center()))
+            return QHighDpi::fromNativePixels(native, screen);
+    }
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        return QHighDpi::fromNativePixels(native, primary);
+    return native;
+}
+
+QRect toNative(const QRect& logical, QScreen** holder)
+{
+    const auto screens = QGuiApplication::screens();
+    QScreen* found = QGuiApplication::screenAt(logical.center());
+    if (!found)
+        found = QGuiApplication::primaryScreen();
+    *holder = found;
+    Q_UNUSED(screens);
+    return found ? QHighDpi::toNativePixels(logical, found) : logical;
+}
+
+// The frame of a client window: its area on the root, widened by the frame
+// the window manager draws around it.
+std::optional<QRect> frameOf(xcb_connection_t* c, uint32_t window, uint32_t root)
+{
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    Reply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    if (!geometry || !origin)
+        return std::nullopt;
+    QRect r(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+    const QList<uint32_t> extents = cardinals(c, window, X11::atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (extents.size() == 4)
+        r.adjust(-int(extents[0]), -int(extents[2]), int(extents[1]), int(extents[3]));
+    return r;
+}
+
+// The child of the root that holds `window` (the window manager's frame).
+uint32_t topLevelOf(xcb_connection_t* c, uint32_t window, uint32_t root)
+{
+    uint32_t current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        if (!tree || tree->parent == XCB_NONE || tree->parent == root)
+            return current;
+        current = tree->parent;
+    }
+    return window;
+}
+
+bool viewable(xcb_connection_t* c, uint32_t window, bool* overrideRedirect = nullptr)
+{
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+    if (overrideRedirect)
+        *overrideRedirect = attributes && attributes->override_redirect;
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+class X11ScreenGrabber final : public ScreenGrabber {
+public:
+    QImage grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error) override
+    {
+        if (!screen || localRect.isEmpty() || outputSize.isEmpty()) {
+            *error = QString::fromUtf8(kNoScreen);
+            return {};
+        }
+        const QPixmap pixmap = screen->grabWindow(0, localRect.x(), localRect.y(), localRect.width(), localRect.height());
+        QImage image = pixmap.toImage();
+        if (image.isNull()) {
+            *error = QString::fromUtf8(kNoScreen);
+            return {};
+        }
+        image.setDevicePixelRatio(1);
+        if (image.size() != outputSize)
+            image = image.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+
+    QList<GrabbedWindow> windows(qint64 ownPid, QString* error) override
+    {
+        QList<GrabbedWindow> result;
+        xcb_connection_t* c = X11::connection();
+        const uint32_t root = X11::rootWindow();
+        if (!c || !root) {
+            *error = QString::fromUtf8(kNoList);
+            return result;
+        }
+        const uint32_t pidAtom = X11::atom("_NET_WM_PID");
+        bool managed = false;
+        const QList<uint32_t> stacking =
+            cardinals(c, root, X11::atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, &managed);
+        if (managed) {
+            const uint32_t typeAtom = X11::atom("_NET_WM_WINDOW_TYPE");
+            const uint32_t normal = X11::atom("_NET_WM_WINDOW_TYPE_NORMAL");
+            const uint32_t dialog = X11::atom("_NET_WM_WINDOW_TYPE_DIALOG");
+            const uint32_t hidden = X11::atom("_NET_WM_STATE_HIDDEN");
+            // The list runs bottom to top; callers want the topmost first.
+            for (auto it = stacking.crbegin(); it != stacking.crend(); ++it) {
+                const uint32_t w = *it;
+                const QList<uint32_t> pid = cardinals(c, w, pidAtom, XCB_ATOM_CARDINAL);
+                if (!pid.isEmpty() && qint64(pid.first()) == ownPid)
+                    continue;
+                bool typed = false;
+                const QList<uint32_t> types = cardinals(c, w, typeAtom, XCB_ATOM_ATOM, &typed);
+                if (typed && !types.contains(normal) && !types.contains(dialog))
+                    continue;
+                if (cardinals(c, w, X11::atom("_NET_WM_STATE"), XCB_ATOM_ATOM).contains(hidden))
+                    continue;
+                if (!viewable(c, w))
+                    continue;
+                const auto frame = frameOf(c, w, root);
+                if (!frame)
+                    continue;
+                GrabbedWindow g;
+                g.id = topLevelOf(c, w, root);
+                g.frame = toLogical(*frame);
+                g.pid = pid.isEmpty() ? 0 : pid.first();
+                g.title = textProperty(c, w, X11::atom("_NET_WM_NAME"), X11::atom("UTF8_STRING"));
+                if (g.title.isEmpty())
+                    g.title = textProperty(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+                result.append(g);
+            }
+            return result;
+        }
+
+        // No window manager: the mapped children of the root, topmost first.
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+        if (!tree) {
+            *error = QString::fromUtf8(kNoList);
+            return result;
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree.get());
+        for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+            const uint32_t w = children[i];
+            bool overrideRedirect = false;
+            if (!viewable(c, w, &overrideRedirect) || overrideRedirect)
+                continue;
+            const QList<uint32_t> pid = cardinals(c, w, pidAtom, XCB_ATOM_CARDINAL);
+            if (!pid.isEmpty() && qint64(pid.first()) == ownPid)
+                continue;
+            const auto frame = frameOf(c, w, root);
+            if (!frame)
+                continue;
+            GrabbedWindow g;
+            g.id = w;
+            g.frame = toLogical(*frame);
+            g.pid = pid.isEmpty() ? 0 : pid.first();
+            g.title = textProperty(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
+            result.append(g);
+        }
+        return result;
+    }
+
+    QImage grabWindow(const GrabbedWindow& window, double* scale, QString* error) override
+    {
+        QScreen* screen = nullptr;
+        const QRect native = toNative(window.frame, &screen);
+        if (!screen) {
+            *error = QString::fromUtf8(kNoWindow);
+            return {};
+        }
+        *scale = screen->devicePixelRatio();
+        if (compositing()) {
+            QImage own = offscreenContents(window.id);
+            if (!own.isNull())
+                return own;
+        }
+        // A crop of the root at the window's frame; whatever lies above the
+        // window shows in it too.
+        const QRect local = window.frame.translated(-screen->geometry().topLeft());
+        QImage image = grabScreen(screen, local, native.size(), error);
+        if (image.isNull())
+            *error = QString::fromUtf8(kNoWindow);
+        return image;
+    }
+
+    bool compositing() override
+    {
+        xcb_connection_t* c = X11::connection();
+        if (!c)
+            return true; // nothing to freeze without X11 (offscreen, Wayland)
+        const uint32_t selection = X11::atom("_NET_WM_CM_S0");
+        Reply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+        return owner && owner->owner != XCB_NONE;
+    }
+
+private:
+    // The window's own pixels, which a compositing manager keeps off-screen
+    // even where other windows cover it.
+    QImage offscreenContents(uint32_t window)
+    {
+        xcb_connection_t* c = X11::connection();
+        if (!c || !window || !X11::hasExtension("Composite"))
+            return {};
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+        if (!geometry || (geometry->depth != 24 && geometry->depth != 32))
+            return {};
+        const int w = geometry->width + 2 * geometry->border_width;
+        const int h = geometry->height + 2 * geometry->border_width;
+        const uint32_t pixmap = xcb_generate_id(c);
+        xcb_void_cookie_t named = xcb_composite_name_window_pixmap_checked(c, window, pixmap);
+        if (Reply<xcb_generic_error_t> failed{xcb_request_check(c, named)})
+            return {};
+        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
+            c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, uint16_t(w), uint16_t(h), ~0u), nullptr));
+        xcb_free_pixmap(c, pixmap);
+        if (!reply || xcb_get_image_data_length(reply.get()) < w * h * 4)
+            return {};
+        const QImage::Format format =
+            geometry->depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        return QImage(xcb_get_image_data(reply.get()), w, h, w * 4, format).copy();
+    }
+};
+
+ScreenGrabber* g_installed = nullptr;
+
+} // namespace
+
+ScreenGrabber& ScreenGrabber::shared()
+{
+    if (g_installed)
+        return *g_installed;
+    static X11ScreenGrabber real;
+    return real;
+}
+
+void ScreenGrabber::setShared(ScreenGrabber* grabber)
+{
+    g_installed = grabber;
+}

@@ -1,0 +1,222 @@
+#include "annotate/EditorModel.h"
+#include "annotate/EditorView.h"
+#include "platform/Defaults.h"
+#include "support/TestMain.h"
+#include "system/Toast.h"
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QToolButton>
+
+namespace {
+
+QImage shot(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+struct Editor {
+    explicit Editor(const QImage& image = shot(400, 300), double scale = 1)
+        : view(new EditorView(new EditorModel(image, scale), [this] { ++closes; }))
+    {
+        view->resize(900, 600);
+        view->show();
+    }
+    ~Editor() { delete view; }
+    EditorView* view;
+    int closes = 0;
+};
+
+} // namespace
+
+class EditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void canvasGeometry_data();
+    void canvasGeometry();
+    void dragMakesDraftThenCommits();
+    void clickWithTextToolCommitsTextAtTheClick();
+    void textFieldOnlyForTextTool();
+    void undoButtonFollowsMarks();
+    void shortcutsInATextFieldActOnTheText();
+    void saveShowsTheSavedLineAndStaysOpen();
+    void failedSaveLeavesTheLineAndStaysOpen();
+    void copyAndCloseCopiesClosesAndToasts();
+    void canvasStaysLeftToRight();
+};
+
+void EditorTest::init()
+{
+    Defaults::standard().set("kayitKlasoru", QuilloTest::root() + "/shots");
+    QDir().mkpath(QuilloTest::root() + "/shots");
+}
+
+void EditorTest::canvasGeometry_data()
+{
+    QTest::addColumn<QSizeF>("area");
+    QTest::addColumn<QSizeF>("image");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<double>("fit");
+    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<double>("k");
+    QTest::newRow("retina shot in a small canvas") << QSizeF(720, 450) << QSizeF(1440, 900) << 2.0 << 0.5
+                                                   << QPointF(0, 0) << 4.0;
+    QTest::newRow("small shot is centred, not enlarged") << QSizeF(800, 600) << QSizeF(200, 100) << 1.0 << 1.0
+                                                         << QPointF(300, 250) << 1.0;
+    QTest::newRow("tall shot fits the height") << QSizeF(800, 400) << QSizeF(400, 800) << 1.0 << 0.5
+                                               << QPointF(300, 0) << 2.0;
+}
+
+void EditorTest::canvasGeometry()
+{
+    QFETCH(QSizeF, area);
+    QFETCH(QSizeF, image);
+    QFETCH(double, scale);
+    QFETCH(double, fit);
+    QFETCH(QPointF, offset);
+    QFETCH(double, k);
+    const CanvasGeometry g = CanvasGeometry::compute(area, image, scale);
+    QCOMPARE(g.fit, fit);
+    QCOMPARE(g.offset, offset);
+    QCOMPARE(g.k, k);
+    if (scale == 2.0) {
+        QCOMPARE(g.toBitmap({10, 10}), QPointF(40, 40));
+        QCOMPARE(g.toBitmap({110, 60}), QPointF(440, 240));
+    }
+}
+
+void EditorTest::dragMakesDraftThenCommits()
+{
+    Editor e(shot(2880, 1800), 2);
+    EditorCanvas* canvas = e.view->canvas();
+    canvas->setFixedSize(760, 490); // a 720 × 450 area inside the padding
+    QTRY_COMPARE(canvas->area().size(), QSize(720, 450));
+    const QPoint origin = canvas->area().topLeft();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, origin + QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(origin + QPoint(110, 60)), canvas->mapToGlobal(QPointF(origin + QPoint(110, 60))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &move);
+    QVERIFY(e.view->model()->draft());
+    QCOMPARE(e.view->model()->draft()->start, QPointF(40, 40));
+    QCOMPARE(e.view->model()->draft()->end, QPointF(440, 240));
+    QVERIFY(e.view->model()->marks().isEmpty());
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, origin + QPoint(110, 60));
+    QVERIFY(!e.view->model()->draft());
+    QCOMPARE(e.view->model()->marks().size(), 1);
+    QCOMPARE(e.view->model()->marks().first().tool, Mark::Tool::Arrow);
+}
+
+void EditorTest::clickWithTextToolCommitsTextAtTheClick()
+{
+    Editor e;
+    e.view->model()->setTool(Mark::Tool::Text);
+    EditorCanvas* canvas = e.view->canvas();
+    const CanvasGeometry g = canvas->geometryNow();
+    const QPoint at = canvas->area().topLeft() + g.offset.toPoint() + QPoint(30, 40);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, at);
+    QCOMPARE(e.view->model()->marks().size(), 1);
+    const Mark m = e.view->model()->marks().first();
+    QCOMPARE(m.tool, Mark::Tool::Text);
+    QCOMPARE(m.start, m.end);
+    QCOMPARE(m.start, g.toBitmap(at - canvas->area().topLeft()));
+    QCOMPARE(m.text, QStringLiteral("Not"));
+}
+
+void EditorTest::textFieldOnlyForTextTool()
+{
+    Editor e;
+    auto* field = e.view->findChild<QLineEdit*>("markText");
+    QVERIFY(!field->isVisible());
+    e.view->findChild<QToolButton*>("tool-text")->click();
+    QCOMPARE(e.view->model()->tool(), Mark::Tool::Text);
+    QVERIFY(field->isVisible());
+    QTest::keyClicks(field, "X");
+    QCOMPARE(e.view->model()->text(), QStringLiteral("NotX"));
+    e.view->findChild<QToolButton*>("tool-blur")->click();
+    QVERIFY(!field->isVisible());
+}
+
+void EditorTest::undoButtonFollowsMarks()
+{
+    Editor e;
+    auto* undo = e.view->findChild<QToolButton*>("undo");
+    QVERIFY(!undo->isEnabled());
+    e.view->model()->setMarks({Mark{QUuid::createUuid(), Mark::Tool::Rect, {1, 1}, {20, 20}, Qt::red, {}}});
+    QVERIFY(undo->isEnabled());
+    undo->click();
+    QVERIFY(e.view->model()->marks().isEmpty());
+    QVERIFY(!undo->isEnabled());
+}
+
+void EditorTest::shortcutsInATextFieldActOnTheText()
+{
+    Editor e;
+    e.view->model()->setTool(Mark::Tool::Text);
+    e.view->model()->setMarks({Mark{QUuid::createUuid(), Mark::Tool::Rect, {1, 1}, {20, 20}, Qt::red, {}}});
+    auto* field = e.view->findChild<QLineEdit*>("markText");
+    e.view->activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.closes, 0);
+    QCOMPARE(e.view->model()->marks().size(), 1);
+    // Away from the field the same keys act on the shot.
+    e.view->canvas()->setFocus();
+    QTest::keyClick(e.view->canvas(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.view->model()->marks().size(), 0);
+}
+
+void EditorTest::saveShowsTheSavedLineAndStaysOpen()
+{
+    Editor e;
+    QVERIFY(e.view->savedText().isEmpty());
+    e.view->save();
+    QCOMPARE(e.closes, 0);
+    const QStringList files = QDir(QuilloTest::root() + "/shots").entryList({"*.png"});
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(e.view->savedText(), QStringLiteral("Kaydedildi: ") + files.first());
+}
+
+void EditorTest::failedSaveLeavesTheLineAndStaysOpen()
+{
+    Defaults::standard().set("kayitKlasoru", QuilloTest::root() + "/no/such/folder/\x01");
+    QFile blocker(QuilloTest::root() + "/no");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Editor e;
+    e.view->save();
+    e.view->sendToPdf();
+    QCOMPARE(e.closes, 0);
+    QVERIFY(e.view->savedText().isEmpty());
+    QFile::remove(QuilloTest::root() + "/no");
+}
+
+void EditorTest::copyAndCloseCopiesClosesAndToasts()
+{
+    Editor e(shot(300, 200), 2);
+    e.view->copyAndClose();
+    QCOMPARE(e.closes, 1);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasImage() || data->hasFormat("image/png"));
+    QVERIFY(Toast::current());
+}
+
+void EditorTest::canvasStaysLeftToRight()
+{
+    Editor e;
+    e.view->setLayoutDirection(Qt::RightToLeft);
+    QCOMPARE(e.view->canvas()->layoutDirection(), Qt::LeftToRight);
+}
+
+QUILLO_TEST_MAIN(EditorTest)
+#include "test_editor.moc"

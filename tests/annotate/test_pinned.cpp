@@ -1,0 +1,72 @@
+#include "annotate/PinnedImage.h"
+#include "support/TestMain.h"
+
+#include <QClipboard>
+#include <QMimeData>
+
+class PinnedTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void panelSize_data();
+    void panelSize();
+    void pinsAreSeparateAndCloseFreesThem();
+    void copyLeavesOnlyTheImage();
+};
+
+void PinnedTest::panelSize_data()
+{
+    QTest::addColumn<QSizeF>("points");
+    QTest::addColumn<QSizeF>("expected");
+    QTest::newRow("wide") << QSizeF(1200, 800) << QSizeF(700, 700 * 800.0 / 1200);
+    QTest::newRow("tall keeps its size") << QSizeF(600, 900) << QSizeF(600, 900);
+    QTest::newRow("exactly 700") << QSizeF(700, 10) << QSizeF(700, 10);
+}
+
+void PinnedTest::panelSize()
+{
+    QFETCH(QSizeF, points);
+    QFETCH(QSizeF, expected);
+    const QSizeF got = PinnedImage::panelSize(points);
+    QVERIFY(qFuzzyCompare(got.width(), expected.width()));
+    QVERIFY(qFuzzyCompare(got.height(), expected.height()));
+}
+
+void PinnedTest::pinsAreSeparateAndCloseFreesThem()
+{
+    QImage shot(2400, 1600, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::gray);
+    QWidget* first = PinnedImage::show(shot, 2);
+    QWidget* second = PinnedImage::show(shot, 2);
+    QCOMPARE(PinnedImage::panels(), (QList<QWidget*>{first, second}));
+    QCOMPARE(first->size(), QSize(700, 467));
+    QVERIFY(first->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+
+    QPointer<QWidget> gone(first);
+    auto* view = first->findChild<PinnedView*>();
+    QVERIFY(view);
+    // A double click closes; the panel and its bitmap are freed.
+    QTest::mouseDClick(view, Qt::LeftButton);
+    QTRY_VERIFY(gone.isNull());
+    QCOMPARE(PinnedImage::panels(), QList<QWidget*>{second});
+    second->close();
+    QTRY_VERIFY(PinnedImage::panels().isEmpty());
+}
+
+void PinnedTest::copyLeavesOnlyTheImage()
+{
+    QImage shot(20, 10, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::red);
+    QWidget* panel = PinnedImage::show(shot, 1);
+    auto* view = panel->findChild<PinnedView*>();
+    view->copyToClipboard();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->hasImage());
+    QVERIFY(!data->hasText());
+    QVERIFY(!data->hasUrls());
+    QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(20, 10));
+    panel->close();
+}
+
+QUILLO_TEST_MAIN(PinnedTest)
+#include "test_pinned.moc"

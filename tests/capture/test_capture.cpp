@@ -1,0 +1,699 @@
+// The capture service and its selection overlays, headless: three offscreen
+// screens (one at a negative origin, one at device-pixel ratio 2) and a fake
+// grabber in place of the screen.
+#include "app/WindowManager.h"
+#include "capture/Capture.h"
+#include "capture/CaptureGeometry.h"
+#include "capture/SelectionOverlay.h"
+#include "platform/Defaults.h"
+#include "platform/Permissions.h"
+#include "platform/Sounds.h"
+#include "support/FakeScreenGrabber.h"
+#include "support/TestMain.h"
+#include "system/Toast.h"
+#include "theme/Theme.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+
+namespace {
+
+QScreen* screenNamed(const QString& name)
+{
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s->name() == name)
+            return s;
+    }
+    return nullptr;
+}
+
+QString toastText()
+{
+    QWidget* panel = Toast::current();
+    if (!panel)
+        return {};
+    auto* label = panel->findChild<QLabel*>(QStringLiteral("toastMessage"));
+    // The toast wraps long messages at a space.
+    return label ? label->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString();
+}
+
+SelectionView* viewOn(const QString& screen)
+{
+    for (SelectionOverlay* o : Capture::shared().overlays()) {
+        if (o->view()->screen() && o->view()->screen()->name() == screen)
+            return o->view();
+    }
+    return nullptr;
+}
+
+GrabbedWindow window(uint32_t id, const QRect& frame, qint64 pid = 4242)
+{
+    GrabbedWindow w;
+    w.id = id;
+    w.frame = frame;
+    w.pid = pid;
+    return w;
+}
+
+} // namespace
+
+class TestCapture : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void kindFromText_data();
+    void kindFromText();
+    void screenUnderPointer_data();
+    void screenUnderPointer();
+    void sourceAndOutput_data();
+    void sourceAndOutput();
+    void areaSelection_data();
+    void areaSelection();
+    void windowHitTest();
+    void badgeAndHint_data();
+    void badgeAndHint();
+
+    void fullScreenTakesScreenUnderPointer_data();
+    void fullScreenTakesScreenUnderPointer();
+    void areaOpensOneOverlayPerScreen();
+    void restartNeverStacksOverlaysOrCursors();
+    void dragOnSecondaryScreenCapturesGlobalRect();
+    void dragLeavingScreenIsClampedAndReportsOnce();
+    void cancelling_data();
+    void cancelling();
+    void windowModePicksTopmostCandidate();
+    void frozenBackgroundWithoutCompositor();
+    void editorOpensByDefault();
+    void withoutPermissionOnboardingOpens();
+    void grabFailureShowsToast();
+    void saveNeverOverwrites();
+    void saveFailures_data();
+    void saveFailures();
+    void copyPutsPngAndImage();
+
+private:
+    void waitForOverlays(int count);
+    void finishAnyCapture();
+
+    FakeScreenGrabber* m_grabber = nullptr;
+    QTemporaryDir m_shots;
+    QStringList m_sounds;
+};
+
+void TestCapture::initTestCase()
+{
+    QCOMPARE(QGuiApplication::screens().size(), 3);
+    QVERIFY(screenNamed("left") && screenNamed("main") && screenNamed("retina"));
+    QStringList names;
+    for (QScreen* s : QGuiApplication::screens())
+        names << s->name();
+    // The platform lists screens left to right; the first is the primary.
+    QCOMPARE(names, QStringList({"left", "main", "retina"}));
+    QCOMPARE(screenNamed("retina")->devicePixelRatio(), 2.0);
+    QCOMPARE(screenNamed("retina")->geometry(), QRect(1440, 0, 1440, 900));
+    Sounds::setPlayerForTesting([this](const QString& name) { m_sounds.append(name); });
+}
+
+void TestCapture::init()
+{
+    m_grabber = new FakeScreenGrabber();
+    // Offscreen is not X11, where the permission is always there.
+    Permissions::setScreenRecordingCheckForTesting([] { return true; });
+    m_sounds.clear();
+    Defaults::standard().set("duzenleyiciAc", false);
+    Defaults::standard().set("kayitKlasoru", m_shots.path());
+    QDir(m_shots.path()).removeRecursively();
+    QDir().mkpath(m_shots.path());
+    QCursor::setPos(QPoint(100, 100));
+}
+
+void TestCapture::cleanup()
+{
+    // Leave nothing open for the next case.
+    for (SelectionOverlay* o : Capture::shared().overlays())
+        QTest::keyClick(o->view(), Qt::Key_Escape);
+    QTRY_VERIFY(Capture::shared().overlays().isEmpty());
+    QTRY_VERIFY(!QGuiApplication::overrideCursor());
+    for (const QString& key : WindowManager::shared().keys())
+        WindowManager::shared().close(key);
+    Permissions::setScreenRecordingCheckForTesting({});
+    delete m_grabber;
+    m_grabber = nullptr;
+}
+
+void TestCapture::waitForOverlays(int count)
+{
+    QTRY_COMPARE(Capture::shared().overlays().size(), count);
+}
+
+// --- geometry -------------------------------------------------------------
+
+void TestCapture::kindFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind"); // -1: none
+    QTest::newRow("alan") << "alan" << int(Capture::Kind::Area);
+    QTest::newRow("pencere") << "pencere" << int(Capture::Kind::Window);
+    QTest::newRow("tam") << "tam" << int(Capture::Kind::Full);
+    QTest::newRow("capitals") << "TAM" << -1;
+    QTest::newRow("padded") << " alan" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TestCapture::kindFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    const auto parsed = Capture::kindFromText(text);
+    QCOMPARE(parsed ? int(*parsed) : -1, kind);
+    if (parsed)
+        QCOMPARE(Capture::kindText(*parsed), text);
+}
+
+void TestCapture::screenUnderPointer_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<int>("index");
+    const QList<QRect> frames = {QRect(0, 0, 1440, 900), QRect(1440, 0, 1440, 900), QRect(-1920, 0, 1920, 1080)};
+    QTest::newRow("primary") << QPointF(10, 10) << 0;
+    QTest::newRow("secondary") << QPointF(2000, 500) << 1;
+    QTest::newRow("right edge belongs to neighbour") << QPointF(1440, 0) << 1;
+    QTest::newRow("negative origin") << QPointF(-5, 1000) << 2;
+    QTest::newRow("beside every screen: fallback") << QPointF(100, 950) << 0;
+}
+
+void TestCapture::screenUnderPointer()
+{
+    QFETCH(QPointF, point);
+    QFETCH(int, index);
+    const QList<QRect> frames = {QRect(0, 0, 1440, 900), QRect(1440, 0, 1440, 900), QRect(-1920, 0, 1920, 1080)};
+    QCOMPARE(CaptureGeometry::screenIndexAt(frames, point, 0), index);
+    QCOMPARE(CaptureGeometry::screenIndexAt({}, point, -1), -1);
+    QCOMPARE(CaptureGeometry::screenIndexAt({}, point, 0), -1); // no screen at all
+}
+
+void TestCapture::sourceAndOutput_data()
+{
+    QTest::addColumn<QRectF>("global");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRectF>("source");
+    QTest::addColumn<QSize>("output");
+    // A y-up rectangle (100, 200, 300, 150) on a 1440 × 900 screen is
+    // (100, 550, 300, 150) from the top-left.
+    QTest::newRow("primary") << QRectF(100, 550, 300, 150) << QRect(0, 0, 1440, 900) << 1.0
+                             << QRectF(100, 550, 300, 150) << QSize(300, 150);
+    QTest::newRow("negative origin") << QRectF(-1820, 40, 300, 150) << QRect(-1920, 0, 1920, 1080) << 1.0
+                                     << QRectF(100, 40, 300, 150) << QSize(300, 150);
+    QTest::newRow("whole retina screen") << QRectF(1440, 0, 1440, 900) << QRect(1440, 0, 1440, 900) << 2.0
+                                         << QRectF(0, 0, 1440, 900) << QSize(2880, 1800);
+    QTest::newRow("truncated") << QRectF(1450, 20, 100.4, 50.9) << QRect(1440, 0, 1440, 900) << 2.0
+                               << QRectF(10, 20, 100.4, 50.9) << QSize(200, 101);
+    QTest::newRow("fractional scale") << QRectF(0, 0, 99, 10) << QRect(0, 0, 1440, 900) << 1.75
+                                      << QRectF(0, 0, 99, 10) << QSize(173, 17);
+}
+
+void TestCapture::sourceAndOutput()
+{
+    QFETCH(QRectF, global);
+    QFETCH(QRect, screen);
+    QFETCH(double, scale);
+    QFETCH(QRectF, source);
+    QFETCH(QSize, output);
+    QCOMPARE(CaptureGeometry::sourceRect(global, screen), source);
+    QCOMPARE(CaptureGeometry::outputSize(global.size(), scale), output);
+}
+
+void TestCapture::areaSelection_data()
+{
+    QTest::addColumn<QPointF>("start");
+    QTest::addColumn<QPointF>("end");
+    QTest::addColumn<QPoint>("origin");
+    QTest::addColumn<QRectF>("expected"); // null: cancelled
+    QTest::newRow("click") << QPointF(50, 50) << QPointF(50, 50) << QPoint() << QRectF();
+    QTest::newRow("4 wide") << QPointF(50, 50) << QPointF(54, 90) << QPoint() << QRectF();
+    QTest::newRow("4 high") << QPointF(50, 50) << QPointF(90, 54) << QPoint() << QRectF();
+    QTest::newRow("5 x 5") << QPointF(50, 50) << QPointF(55, 55) << QPoint() << QRectF(50, 50, 5, 5);
+    QTest::newRow("backwards drag") << QPointF(55, 55) << QPointF(50, 50) << QPoint() << QRectF(50, 50, 5, 5);
+    // y-up (10, 20)→(110, 220) on a 900-high screen at (1440, 0) is
+    // (10, 880)→(110, 680) from the top-left.
+    QTest::newRow("secondary screen") << QPointF(10, 880) << QPointF(110, 680) << QPoint(1440, 0)
+                                      << QRectF(1450, 680, 100, 200);
+    QTest::newRow("negative origin") << QPointF(0, 0) << QPointF(20, 30) << QPoint(-1920, 0)
+                                     << QRectF(-1920, 0, 20, 30);
+}
+
+void TestCapture::areaSelection()
+{
+    QFETCH(QPointF, start);
+    QFETCH(QPointF, end);
+    QFETCH(QPoint, origin);
+    QFETCH(QRectF, expected);
+    const auto area = CaptureGeometry::areaSelection(start, end, origin);
+    QCOMPARE(area.has_value(), !expected.isNull());
+    if (area)
+        QCOMPARE(*area, expected);
+}
+
+void TestCapture::windowHitTest()
+{
+    // Topmost first: the small window on top hides part of the big one.
+    const QList<QRect> frames = {QRect(150, 100, 100, 100), QRect(100, 50, 400, 300), QRect(1500, 10, 600, 400)};
+    // A y-up window (100, 50, 400, 300) below a 900-high primary screen is
+    // (100, 550, 400, 300) from the top-left; its view rect is its frame.
+    QCOMPARE(CaptureGeometry::viewRect(QRect(100, 550, 400, 300), QPoint()), QRectF(100, 550, 400, 300));
+    QCOMPARE(CaptureGeometry::viewRect(QRect(1500, 10, 600, 400), QPoint(1440, 0)), QRectF(60, 10, 600, 400));
+    QCOMPARE(CaptureGeometry::hitTest(frames, QPoint(), QPointF(160, 110)), 0);
+    QCOMPARE(CaptureGeometry::hitTest(frames, QPoint(), QPointF(110, 60)), 1);
+    QCOMPARE(CaptureGeometry::hitTest(frames, QPoint(), QPointF(10, 10)), -1);
+    // A window spanning two screens is found on both.
+    const QList<QRect> spanning = {QRect(1300, 100, 400, 300)};
+    QCOMPARE(CaptureGeometry::hitTest(spanning, QPoint(), QPointF(1350, 150)), 0);
+    QCOMPARE(CaptureGeometry::hitTest(spanning, QPoint(1440, 0), QPointF(50, 150)), 0);
+}
+
+void TestCapture::badgeAndHint_data()
+{
+    QTest::addColumn<QRectF>("selection");
+    QTest::addColumn<QRectF>("badge");
+    // Text 60 × 14 on a view 900 high.
+    QTest::newRow("room below") << QRectF(100, 100, 300, 150) << QRectF(100, 254, 70, 18);
+    QTest::newRow("touching bottom") << QRectF(100, 700, 300, 200) << QRectF(100, 878, 70, 18);
+    QTest::newRow("nearly bottom") << QRectF(0, 0, 50, 875) << QRectF(0, 878, 70, 18);
+}
+
+void TestCapture::badgeAndHint()
+{
+    QFETCH(QRectF, selection);
+    QFETCH(QRectF, badge);
+    const QRectF b = CaptureGeometry::badgeRect(selection, QSizeF(60, 14), 900);
+    QCOMPARE(b, badge);
+    QVERIFY(b.bottom() <= 900 - 4);
+    // y-up capsule y = maxY − 90 with height th + 12: its bottom edge sits
+    // 90 points below the top.
+    QCOMPARE(CaptureGeometry::hintRect(QSizeF(200, 16), QRectF(0, 0, 1440, 900)), QRectF(606, 62, 228, 28));
+}
+
+// --- the service ------------------------------------------------------------
+
+void TestCapture::fullScreenTakesScreenUnderPointer_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("primary") << QPoint(700, 400) << "main" << QSize(1440, 900);
+    QTest::newRow("retina") << QPoint(2000, 100) << "retina" << QSize(2880, 1800);
+    QTest::newRow("negative origin") << QPoint(-100, 1000) << "left" << QSize(1920, 1080);
+}
+
+void TestCapture::fullScreenTakesScreenUnderPointer()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QString, screen);
+    QFETCH(QSize, pixels);
+    QCursor::setPos(pointer);
+    QCOMPARE(QCursor::pos(), pointer);
+
+    Capture::shared().start(Capture::Kind::Full);
+    QVERIFY(Capture::shared().overlays().isEmpty());
+    QTRY_COMPARE(m_grabber->screenRequests.size(), 1);
+    const auto request = m_grabber->screenRequests.first();
+    QCOMPARE(request.screen, screen);
+    QCOMPARE(request.localRect, QRect(QPoint(), screenNamed(screen)->geometry().size()));
+    QCOMPARE(request.outputSize, pixels);
+
+    // Editor off: copied, saved, and the toast names the file.
+    QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
+    const QString name = QDir(m_shots.path()).entryList(QDir::Files).first();
+    QVERIFY2(QRegularExpression("^Ekran Görüntüsü \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.png$")
+                 .match(name).hasMatch(), qPrintable(name));
+    QCOMPARE(QImage(m_shots.filePath(name)).size(), pixels);
+    QCOMPARE(toastText(), "Kopyalandı ve kaydedildi: " + name);
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), pixels);
+    QCOMPARE(m_sounds, QStringList{"screen-capture"});
+}
+
+void TestCapture::areaOpensOneOverlayPerScreen()
+{
+    Capture::shared().start(Capture::Kind::Area);
+    waitForOverlays(3);
+    QStringList screens;
+    for (SelectionOverlay* o : Capture::shared().overlays()) {
+        QVERIFY(o->isVisible());
+        QCOMPARE(o->geometry(), o->view()->screen()->geometry());
+        QVERIFY(o->windowFlags() & Qt::X11BypassWindowManagerHint);
+        QVERIFY(o->windowFlags() & Qt::WindowStaysOnTopHint);
+        QTRY_VERIFY(o->view()->paintCount() > 0);
+        screens << o->view()->screen()->name();
+    }
+    QCOMPARE(screens, QStringList({"left", "main", "retina"}));
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QVERIFY(m_grabber->screenRequests.isEmpty()); // compositing: nothing frozen
+}
+
+void TestCapture::restartNeverStacksOverlaysOrCursors()
+{
+    // Two starts before the first could show, then one while overlays are open.
+    Capture::shared().start(Capture::Kind::Area);
+    Capture::shared().start(Capture::Kind::Window);
+    waitForOverlays(3);
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(Capture::shared().overlays().size(), 3);
+    QCOMPARE(Capture::shared().overlays().first()->view()->mode(), Capture::Kind::Window);
+    QList<QPointer<SelectionOverlay>> first;
+    for (SelectionOverlay* o : Capture::shared().overlays())
+        first << o;
+
+    Capture::shared().start(Capture::Kind::Area);
+    for (const auto& o : first)
+        QVERIFY(!o || !o->isVisible());
+    waitForOverlays(3);
+    QCOMPARE(Capture::shared().overlays().first()->view()->mode(), Capture::Kind::Area);
+    int visible = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        visible += (w->inherits("SelectionOverlay") && w->isVisible()) ? 1 : 0;
+    QCOMPARE(visible, 3);
+
+    // One pop clears the cursor stack: it was pushed once.
+    QTest::keyClick(Capture::shared().overlays().first()->view(), Qt::Key_Escape);
+    QTRY_VERIFY(Capture::shared().overlays().isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestCapture::dragOnSecondaryScreenCapturesGlobalRect()
+{
+    Capture::shared().start(Capture::Kind::Area);
+    waitForOverlays(3);
+    SelectionView* view = viewOn("retina");
+    QVERIFY(view);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(110, 220));
+    QTest::mouseMove(view, QPoint(60, 120));
+    QTest::mouseMove(view, QPoint(10, 20));
+    QCOMPARE(view->selectionRect(), std::optional<QRectF>(QRectF(10, 20, 100, 200)));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(10, 20));
+
+    QTRY_VERIFY(Capture::shared().overlays().isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTRY_COMPARE(m_grabber->screenRequests.size(), 1);
+    QCOMPARE(m_grabber->screenRequests.first().screen, QStringLiteral("retina"));
+    QCOMPARE(m_grabber->screenRequests.first().localRect, QRect(10, 20, 100, 200));
+    QCOMPARE(m_grabber->screenRequests.first().outputSize, QSize(200, 400));
+    QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
+}
+
+void TestCapture::dragLeavingScreenIsClampedAndReportsOnce()
+{
+    int reports = 0;
+    Capture::Selection got;
+    QScreen* screen = screenNamed("main");
+    SelectionView view(screen, Capture::Kind::Area, {}, [&](const Capture::Selection& s) {
+        ++reports;
+        got = s;
+    });
+    view.show();
+    QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(1400, 800));
+    QTest::mouseMove(&view, QPoint(1700, 1200)); // past the right and bottom edges
+    QCOMPARE(view.selectionRect(), std::optional<QRectF>(QRectF(1400, 800, 40, 100)));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(1700, 1200));
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::mouseClick(&view, Qt::RightButton);
+    QCOMPARE(reports, 1);
+    QCOMPARE(got.type, Capture::Selection::Type::Rect);
+    QCOMPARE(got.rect, QRectF(1400, 800, 40, 100));
+    QCOMPARE(got.screen.data(), screen);
+}
+
+void TestCapture::cancelling_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("esc") << "esc";
+    QTest::newRow("right button") << "right";
+    QTest::newRow("plain click") << "click";
+    QTest::newRow("4 point drag") << "small";
+    QTest::newRow("window mode, beside every window") << "beside";
+}
+
+void TestCapture::cancelling()
+{
+    QFETCH(QString, how);
+    m_grabber->windowList = {window(7, QRect(100, 100, 300, 200))};
+    Capture::shared().start(how == "beside" ? Capture::Kind::Window : Capture::Kind::Area);
+    waitForOverlays(3);
+    SelectionView* view = viewOn("main");
+    // Keys other than Esc do nothing.
+    QTest::keyClick(view, Qt::Key_A);
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(Capture::shared().overlays().size(), 3);
+
+    if (how == "esc") {
+        QTest::keyClick(viewOn("left"), Qt::Key_Escape);
+    } else if (how == "right") {
+        QTest::mouseClick(view, Qt::RightButton, {}, QPoint(200, 200));
+    } else if (how == "click" || how == "beside") {
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(700, 700));
+    } else {
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(50, 50));
+        QTest::mouseMove(view, QPoint(54, 150));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(54, 150));
+    }
+    QTRY_VERIFY(Capture::shared().overlays().isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QTest::qWait(0);
+    QVERIFY(m_grabber->screenRequests.isEmpty());
+    QVERIFY(m_grabber->windowRequests.isEmpty());
+}
+
+void TestCapture::windowModePicksTopmostCandidate()
+{
+    const qint64 own = QCoreApplication::applicationPid();
+    m_grabber->windowScale = 2;
+    m_grabber->windowList = {
+        window(1, QRect(120, 120, 40, 300)),      // 40 wide: too small
+        window(2, QRect(150, 100, 100, 100)),     // topmost of the two below
+        window(3, QRect(100, 50, 400, 300)),
+        window(4, QRect(0, 0, 800, 800), own),    // this program's own
+        window(5, QRect(1300, 100, 400, 300), 0), // no known owner: kept
+    };
+    QList<uint32_t> ids;
+    for (const GrabbedWindow& w : Capture::candidateWindows())
+        ids << w.id;
+    QCOMPARE(ids, QList<uint32_t>({2, 3, 5}));
+
+    Capture::shared().start(Capture::Kind::Window);
+    waitForOverlays(3);
+    SelectionView* main = viewOn("main");
+    SelectionView* retina = viewOn("retina");
+    QTest::mouseMove(retina, QPoint(50, 150));
+    QTRY_COMPARE(retina->hoveredIndex(), 2); // the window spanning both screens
+    QTest::mouseMove(main, QPoint(110, 60));
+    QTRY_COMPARE(main->hoveredIndex(), 1);
+    QCOMPARE(main->selectionRect(), std::optional<QRectF>(QRectF(100, 50, 400, 300)));
+    QTest::mouseMove(main, QPoint(160, 110));
+    QTRY_COMPARE(main->hoveredIndex(), 0);
+    QTest::mouseClick(main, Qt::LeftButton, {}, QPoint(160, 110));
+
+    QTRY_VERIFY(Capture::shared().overlays().isEmpty());
+    QTRY_COMPARE(m_grabber->windowRequests.size(), 1);
+    QCOMPARE(m_grabber->windowRequests.first().id, 2u);
+    QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
+    const QString file = m_shots.filePath(QDir(m_shots.path()).entryList(QDir::Files).first());
+    QCOMPARE(QImage(file).size(), QSize(200, 200));
+    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(200, 200));
+}
+
+void TestCapture::frozenBackgroundWithoutCompositor()
+{
+    m_grabber->compositingActive = false;
+    m_grabber->colour = QColor(200, 40, 40);
+    Capture::shared().start(Capture::Kind::Area);
+    waitForOverlays(3);
+    // Each screen was read once, whole, before its overlay showed.
+    QCOMPARE(m_grabber->screenRequests.size(), 3);
+    for (const auto& r : m_grabber->screenRequests)
+        QCOMPARE(r.localRect.topLeft(), QPoint());
+    SelectionOverlay* overlay = Capture::shared().overlays().first();
+    QVERIFY(!overlay->testAttribute(Qt::WA_TranslucentBackground));
+
+    SelectionView* view = overlay->view();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 300));
+    QTest::mouseMove(view, QPoint(400, 500));
+    const QImage shown = view->grab().toImage();
+    const QColor dimmed = shown.pixelColor(50, 600);
+    const QColor hole = shown.pixelColor(250, 400);
+    QCOMPARE(hole, QColor(200, 40, 40));                 // the frozen screen, undimmed
+    QVERIFY(dimmed.red() < 170 && dimmed.red() > 120);   // darkened by 28 %
+    QCOMPARE(shown.pixelColor(99, 350).name(), Theme::turquoise().name()); // the border
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(400, 500));
+
+    // The real shot is still taken after the overlays close.
+    QTRY_COMPARE(m_grabber->screenRequests.size(), 4);
+    QCOMPARE(m_grabber->screenRequests.last().localRect, QRect(100, 300, 300, 200));
+}
+
+void TestCapture::editorOpensByDefault()
+{
+    Defaults::standard().remove("duzenleyiciAc");
+    QVERIFY(Capture::openEditor());
+    Defaults::standard().set("duzenleyiciAc", "hayır"); // not a flag: on
+    QVERIFY(Capture::openEditor());
+
+    Capture::shared().start(Capture::Kind::Full);
+    QTRY_VERIFY(!WindowManager::shared().keys().filter("duzenle-").isEmpty());
+    QCOMPARE(WindowManager::shared().keys().filter("duzenle-").size(), 1);
+    QTest::qWait(0);
+    QVERIFY(QDir(m_shots.path()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(m_sounds, QStringList{"screen-capture"});
+}
+
+void TestCapture::withoutPermissionOnboardingOpens()
+{
+    Permissions::setScreenRecordingCheckForTesting([] { return false; });
+    for (Capture::Kind kind : {Capture::Kind::Area, Capture::Kind::Window, Capture::Kind::Full})
+        Capture::shared().start(kind);
+    QTRY_VERIFY(WindowManager::shared().keys().contains("tanitim"));
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    QVERIFY(Capture::shared().overlays().isEmpty());
+    QVERIFY(m_grabber->screenRequests.isEmpty());
+}
+
+void TestCapture::grabFailureShowsToast()
+{
+    m_grabber->failure = "Ekran okunamadı";
+    Capture::shared().start(Capture::Kind::Full);
+    QTRY_COMPARE(toastText(), QStringLiteral("Ekran görüntüsü alınamadı: Ekran okunamadı"));
+    QVERIFY(QDir(m_shots.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(m_sounds.isEmpty());
+
+    // Window mode with no list shows overlays with nothing to pick.
+    Capture::shared().start(Capture::Kind::Window);
+    waitForOverlays(3);
+    QTest::mouseMove(viewOn("main"), QPoint(100, 100));
+    QCOMPARE(viewOn("main")->hoveredIndex(), -1);
+}
+
+void TestCapture::saveNeverOverwrites()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    // The first shot's name is taken already, by something else.
+    QList<QString> written;
+    for (int i = 0; i < 3; ++i) {
+        const auto path = Capture::save(image);
+        QVERIFY(path);
+        written << *path;
+    }
+    // Three saves in (very likely) one second; when the clock ticked in
+    // between, the later names simply start again without a number.
+    QCOMPARE(QSet<QString>(written.begin(), written.end()).size(), 3);
+    for (const QString& path : written)
+        QCOMPARE(QImage(path).size(), QSize(8, 6));
+
+    const QDateTime when(QDate(2025, 3, 7), QTime(14, 5, 9));
+    QCOMPARE(Capture::fileName(when), QStringLiteral("Ekran Görüntüsü 2025-03-07 14.05.09.png"));
+    QCOMPARE(Capture::fileName(when, 3), QStringLiteral("Ekran Görüntüsü 2025-03-07 14.05.09 3.png"));
+
+    // A file already there under a name is never replaced.
+    QFile taken(m_shots.filePath(Capture::fileName(QDateTime::currentDateTime())));
+    QVERIFY(taken.open(QIODevice::WriteOnly));
+    taken.write("keep me");
+    taken.close();
+    const auto other = Capture::save(image);
+    QVERIFY(other);
+    QVERIFY(*other != taken.fileName());
+    QVERIFY(taken.open(QIODevice::ReadOnly));
+    QCOMPARE(taken.readAll(), QByteArray("keep me"));
+}
+
+void TestCapture::saveFailures_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("nullImage");
+    QTest::newRow("missing folder") << "missing/deeper" << false;
+    QTest::newRow("folder is a file") << "plain.txt" << false;
+    QTest::newRow("nothing to encode") << "" << true;
+}
+
+void TestCapture::saveFailures()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, nullImage);
+    QFile file(m_shots.filePath("plain.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString dir = folder.isEmpty() ? m_shots.path() : m_shots.filePath(folder);
+    Defaults::standard().set("kayitKlasoru", dir);
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+
+    QCOMPARE(Capture::save(nullImage ? QImage() : image), std::optional<QString>());
+    QCOMPARE(toastText(), "Kaydedilemedi: " + dir);
+    QVERIFY(!QFileInfo::exists(m_shots.filePath("missing")));
+    QCOMPARE(QDir(m_shots.path()).entryList(QDir::Files), QStringList{"plain.txt"});
+
+    if (folder.startsWith("missing")) {
+        // In delivery the copy is made before the failed save and stays.
+        Capture::shared().start(Capture::Kind::Full);
+        QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), QSize(1440, 900));
+        QTRY_COMPARE(toastText(), "Kaydedilemedi: " + dir);
+    }
+}
+
+void TestCapture::copyPutsPngAndImage()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(1, 2, 3));
+    Capture::copy(image, 2);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QVERIFY(data->hasFormat("image/png"));
+    const QImage png = QImage::fromData(data->data("image/png"), "PNG");
+    QCOMPARE(png.size(), QSize(40, 20));
+    QCOMPARE(png.pixelColor(0, 0), QColor(1, 2, 3));
+    QVERIFY(data->hasImage());
+    const QImage held = qvariant_cast<QImage>(data->imageData());
+    QCOMPARE(held.size(), QSize(40, 20));
+    QCOMPARE(held.deviceIndependentSize(), QSizeF(20, 10));
+}
+
+// Three screens, side by side: "left" at a negative origin, "main",
+// "retina" at device-pixel ratio 2.
+int main(int argc, char** argv)
+{
+    QuilloTest::IsolatedEnvironment environment;
+    const QString config = environment.root() + "/screens.json";
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly))
+        return 2;
+    file.write(R"({"windowFrameMargins": false, "screens": [
+        {"name": "main", "x": 0, "y": 0, "width": 1440, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+        {"name": "retina", "x": 1440, "y": 0, "width": 1440, "height": 900, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 2},
+        {"name": "left", "x": -1920, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+    ]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", QFile::encodeName("offscreen:configfile=" + config));
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestCapture test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_capture.moc"

@@ -1,0 +1,196 @@
+// The screen grabber and the capture service on a real X server (Xvfb with
+// openbox, no compositing manager), against a helper client of one colour.
+#include "capture/Capture.h"
+#include "capture/SelectionOverlay.h"
+#include "platform/Defaults.h"
+#include "platform/ScreenGrabber.h"
+#include "platform/Sounds.h"
+#include "support/TestMain.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+const QColor kHelperColour(0x33, 0x66, 0xcc);
+
+std::optional<GrabbedWindow> findWindow(const QString& title)
+{
+    QString error;
+    for (const GrabbedWindow& w : ScreenGrabber::shared().windows(QCoreApplication::applicationPid(), &error)) {
+        if (w.title == title)
+            return w;
+    }
+    return std::nullopt;
+}
+
+bool runXdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+} // namespace
+
+class TestCaptureX11 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowListFollowsStacking();
+    void realPixels();
+    void fullScreenLandsInShotsFolder();
+    void areaDragWithRealPointer();
+
+private:
+    std::unique_ptr<QProcess> m_helper;
+    QTemporaryDir m_shots;
+};
+
+void TestCaptureX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    Sounds::setPlayerForTesting([](const QString&) {});
+    Defaults::standard().set("duzenleyiciAc", false);
+    Defaults::standard().set("kayitKlasoru", m_shots.path());
+
+    m_helper = std::make_unique<QProcess>();
+    m_helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_helper->start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLO_TEST_DATA "/helper_window.py"),
+                                                "quillo-helper", "3366cc", "300", "200", "400", "300"});
+    QVERIFY(m_helper->waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow("quillo-helper").has_value(), 10000);
+}
+
+void TestCaptureX11::cleanupTestCase()
+{
+    if (m_helper) {
+        m_helper->closeWriteChannel();
+        if (!m_helper->waitForFinished(3000))
+            m_helper->kill();
+    }
+}
+
+void TestCaptureX11::windowListFollowsStacking()
+{
+    // One of our own windows, shown on top, is never offered.
+    QWidget own;
+    own.setWindowTitle("quillo-own");
+    own.resize(300, 300);
+    own.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&own));
+
+    const auto helper = findWindow("quillo-helper");
+    QVERIFY(helper);
+    QCOMPARE(helper->pid, m_helper->processId());
+    // The frame holds the client area and whatever the window manager adds.
+    QVERIFY2(helper->frame.width() >= 400 && helper->frame.height() >= 300,
+             qPrintable(QStringLiteral("%1x%2").arg(helper->frame.width()).arg(helper->frame.height())));
+    QVERIFY(helper->frame.height() > 300); // openbox draws a title bar
+    QVERIFY(!findWindow("quillo-own"));
+
+    bool found = false;
+    for (const GrabbedWindow& w : Capture::candidateWindows())
+        found = found || w.title == "quillo-helper";
+    QVERIFY(found);
+
+    // A second helper on top comes first in the list.
+    QProcess top;
+    top.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLO_TEST_DATA "/helper_window.py"), "quillo-top",
+                                          "cc3333", "900", "500", "200", "150"});
+    QVERIFY(top.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow("quillo-top").has_value(), 10000);
+    QString error;
+    QStringList order;
+    for (const GrabbedWindow& w : ScreenGrabber::shared().windows(QCoreApplication::applicationPid(), &error)) {
+        if (w.title.startsWith("quillo-"))
+            order << w.title;
+    }
+    QCOMPARE(order, QStringList({"quillo-top", "quillo-helper"}));
+    top.closeWriteChannel();
+    QVERIFY(top.waitForFinished(3000));
+    QTRY_VERIFY(!findWindow("quillo-top"));
+}
+
+void TestCaptureX11::realPixels()
+{
+    const auto helper = findWindow("quillo-helper");
+    QVERIFY(helper);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QString error;
+    const QRect centre(helper->frame.center() - QPoint(10, 10), QSize(20, 20));
+    const QImage part = ScreenGrabber::shared().grabScreen(screen, centre, QSize(20, 20), &error);
+    QVERIFY2(!part.isNull(), qPrintable(error));
+    QCOMPARE(part.size(), QSize(20, 20));
+    QCOMPARE(part.pixelColor(10, 10).name(), kHelperColour.name());
+
+    double scale = 0;
+    const QImage whole = ScreenGrabber::shared().grabWindow(*helper, &scale, &error);
+    QVERIFY2(!whole.isNull(), qPrintable(error));
+    QCOMPARE(scale, 1.0);
+    QCOMPARE(whole.size(), helper->frame.size());
+    QCOMPARE(whole.pixelColor(whole.width() / 2, whole.height() / 2).name(), kHelperColour.name());
+}
+
+void TestCaptureX11::fullScreenLandsInShotsFolder()
+{
+    QDir(m_shots.path()).removeRecursively();
+    QDir().mkpath(m_shots.path());
+    Capture::shared().start(Capture::Kind::Full);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(m_shots.path()).entryList(QDir::Files).size(), 1, 10000);
+    const QImage shot(m_shots.filePath(QDir(m_shots.path()).entryList(QDir::Files).first()));
+    QCOMPARE(shot.size(), QSize(1920, 1080));
+    const auto helper = findWindow("quillo-helper");
+    QVERIFY(helper);
+    QCOMPARE(shot.pixelColor(helper->frame.center()).name(), kHelperColour.name());
+    QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), QSize(1920, 1080));
+}
+
+void TestCaptureX11::areaDragWithRealPointer()
+{
+    QDir(m_shots.path()).removeRecursively();
+    QDir().mkpath(m_shots.path());
+    const auto helper = findWindow("quillo-helper");
+    QVERIFY(helper);
+    const QPoint from = helper->frame.center() - QPoint(50, 40);
+    const QPoint to = helper->frame.center() + QPoint(50, 40);
+
+    QVERIFY(runXdotool({"mousemove", QString::number(from.x()), QString::number(from.y())}));
+    Capture::shared().start(Capture::Kind::Area);
+    QTRY_COMPARE(Capture::shared().overlays().size(), 1);
+    SelectionOverlay* overlay = Capture::shared().overlays().first();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay));
+    QTRY_VERIFY(overlay->view()->paintCount() > 0);
+
+    QVERIFY(runXdotool({"mousedown", "1"}));
+    QVERIFY(runXdotool({"mousemove", QString::number(from.x() + 30), QString::number(from.y() + 30)}));
+    QVERIFY(runXdotool({"mousemove", QString::number(to.x()), QString::number(to.y())}));
+    QTRY_VERIFY(overlay->view()->selectionRect().has_value());
+    QTRY_COMPARE(overlay->view()->selectionRect()->size(), QSizeF(100, 80));
+    QVERIFY(runXdotool({"mouseup", "1"}));
+
+    QTRY_VERIFY(Capture::shared().overlays().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(QDir(m_shots.path()).entryList(QDir::Files).size(), 1, 10000);
+    const QImage shot(m_shots.filePath(QDir(m_shots.path()).entryList(QDir::Files).first()));
+    QCOMPARE(shot.size(), QSize(100, 80));
+    // Taken after the overlay closed: the helper's own colour, not dimmed.
+    QCOMPARE(shot.pixelColor(50, 40).name(), kHelperColour.name());
+
+    // Esc through the real keyboard closes a selection.
+    Capture::shared().start(Capture::Kind::Area);
+    QTRY_COMPARE(Capture::shared().overlays().size(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(Capture::shared().overlays().first()));
+    QVERIFY(runXdotool({"key", "Escape"}));
+    QTRY_VERIFY(Capture::shared().overlays().isEmpty());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+QUILLO_TEST_MAIN(TestCaptureX11)
+#include "test_capture_x11.moc"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/ScreenGrabber.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+class QScreen;
+
+// A screen grabber that reads nothing: it paints images of the asked size in
+// one colour, reports a fixed window list and records every request.
+// Installed as the shared grabber for its lifetime.
+class FakeScreenGrabber : public ScreenGrabber {
+public:
+    struct ScreenRequest {
+        QString screen;
+        QRect localRect;
+        QSize outputSize;
+    };
+
+    FakeScreenGrabber();
+    ~FakeScreenGrabber() override;
+
+    QImage grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error) override;
+    QList<GrabbedWindow> windows(qint64 ownPid, QString* error) override;
+    QImage grabWindow(const GrabbedWindow& window, double* scale, QString* error) override;
+    bool compositing() override { return compositingActive; }
+
+    // What the fake answers.
+    QColor colour = QColor(10, 120, 200);
+    QList<GrabbedWindow> windowList;
+    double windowScale = 1;
+    QString failure; // when set, every grab fails with this text
+    bool compositingActive = true;
+
+    // What it was asked.
+    QList<ScreenRequest> screenRequests;
+    QList<GrabbedWindow> windowRequests;
+};
