@@ -208,6 +208,7 @@ void KeepAwake::toggle()
 
 void KeepAwake::apply(const Mode& mode)
 {
+    const bool reapplied = m_mode == mode;
     release();
     setMode(mode);
     if (mode.isOff())
@@ -237,6 +238,10 @@ void KeepAwake::apply(const Mode& mode)
     emit changed();
 
     if (mode.kind() == Mode::Kind::UntilAppQuits) {
+        // Looked at before the watch starts, so a process that ends in
+        // between is seen by one or the other. Applying the same mode again
+        // (a keepDisplayOn write) keeps what the first look found.
+        m_appGoneAtApply = (reapplied && m_appGoneAtApply) || !RunningApplications::shared().isRunning(mode.pid());
         const Mode watched = mode;
         m_appObserver = RunningApplications::shared().watchExit(mode.pid(), [self, watched] {
             // The watch posts this as a step of its own; it only ends the mode it watched.
@@ -283,7 +288,7 @@ void KeepAwake::tick()
         }
         break;
     case Mode::Kind::UntilAppQuits:
-        if (!RunningApplications::shared().isRunning(m_mode.pid()))
+        if (m_appGoneAtApply || !RunningApplications::shared().isRunning(m_mode.pid()))
             apply(Mode::off());
         break;
     case Mode::Kind::Until:

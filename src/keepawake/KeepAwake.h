@@ -154,6 +154,9 @@ private:
     uint32_t m_assertionID = 0;
     QTimer* m_timer = nullptr;
     std::unique_ptr<QObject> m_appObserver;
+    // The watched process was already gone when its mode was applied: the
+    // next tick ends the mode even if another process has taken its number.
+    bool m_appGoneAtApply = false;
     Moment m_now{};
     qint64 m_downloadIdleTicks = 0;
 

@@ -125,11 +125,13 @@ QString format(const QString& fmt, const QVariantList& args)
             const QVariant arg = takeArg();
             if (arg.isValid()) {
                 const qlonglong n = arg.toLongLong();
-                QString digits = locale.toString(n < 0 ? -n : n);
-                const QChar zero = locale.zeroDigit().at(0);
-                while (digits.size() < width - (n < 0 ? 1 : 0))
-                    digits.prepend(zeroPad ? zero : QLatin1Char(' '));
-                out += (n < 0 ? locale.negativeSign() : QString()) + digits;
+                // As printf: zeros go between the sign and the digits, spaces before the sign.
+                const QString sign = n < 0 ? locale.negativeSign() : QString();
+                QString digits = n < 0 ? locale.toString(qulonglong(0) - qulonglong(n)) : locale.toString(n);
+                const int room = width - int(sign.size()) - int(digits.size());
+                if (room > 0 && zeroPad)
+                    digits.prepend(QString(room, locale.zeroDigit().at(0)));
+                out += (room > 0 && !zeroPad ? QString(room, QLatin1Char(' ')) : QString()) + sign + digits;
             }
             i = j;
             continue;

@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,11 +24,26 @@ void warn(const QString& text)
     std::fprintf(stderr, "quillo: %s\n", qPrintable(text));
 }
 
+// The folder for the socket when there is no runtime folder: ours alone. A
+// folder at that name that another user made (or a link to one) could hand our
+// URLs to someone else's listener, so it is refused: empty then.
 QString privateTempFolder()
 {
     const QString dir = QDir::tempPath() + QStringLiteral("/quillo-%1").arg(getuid());
-    QDir().mkpath(dir);
-    ::chmod(QFile::encodeName(dir).constData(), 0700);
+    const QByteArray native = QFile::encodeName(dir);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        warn(QStringLiteral("cannot create %1 (%2)").arg(dir, qt_error_string(errno)));
+        return {};
+    }
+    struct stat info = {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
+        warn(QStringLiteral("%1 is not a folder of this user; no single-instance socket").arg(dir));
+        return {};
+    }
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0) {
+        warn(QStringLiteral("cannot make %1 private (%2); no single-instance socket").arg(dir, qt_error_string(errno)));
+        return {};
+    }
     return dir;
 }
 
@@ -55,6 +71,8 @@ QString AppInstance::socketPath()
             warn(QStringLiteral("XDG_RUNTIME_DIR is not set; using a private folder in %1").arg(QDir::tempPath()));
         warned = true;
         dir = privateTempFolder();
+        if (dir.isEmpty())
+            return {};
     }
     return dir + QStringLiteral("/quillo.sock");
 }
@@ -70,8 +88,11 @@ bool AppInstance::send(const QByteArray& message)
     // overlong one, so it is never sent.
     if (message.size() > kMaxMessage)
         return false;
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(path);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
     socket.write(message);
@@ -100,6 +121,8 @@ bool AppInstance::listen()
     if (m_server)
         return true;
     const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
     {
         QLocalSocket probe;
         probe.connectToServer(path);
@@ -175,7 +198,6 @@ void AppInstance::finish(QLocalSocket* socket)
     QByteArray message = socket->property(kBufferProperty).toByteArray();
     bool overflow = socket->property(kOverflowProperty).toBool() || message.size() + rest.size() > kMaxMessage;
     message += rest;
-    socket->deleteLater();
     if (overflow) {
         warn(QStringLiteral("dropped a message of more than %1 bytes on the instance socket").arg(kMaxMessage));
         return;

@@ -14,7 +14,8 @@ class QLocalSocket;
 //
 // Wire format: one message per connection, UTF-8, ended by the connection's
 // close: "url " followed by the URL text, or "reopen". At most kMaxMessage
-// bytes are read; a longer message is dropped whole.
+// bytes are read; a longer message is dropped whole, and so is one whose
+// sender does not close the connection within a few seconds.
 class AppInstance : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +25,8 @@ public:
     ~AppInstance() override;
 
     // The socket path (under $XDG_RUNTIME_DIR, or a private folder in the
-    // temporary directory when that is unset).
+    // temporary directory when that is unset); empty when that folder is not
+    // this user's alone.
     static QString socketPath();
 
     // Whether a URL fits in one message.

@@ -223,11 +223,13 @@ void Defaults::load()
     }
     if (problem.isEmpty()) {
         for (auto it = root.begin(); it != root.end(); ++it) {
-            if (auto v = decode(it.value()))
+            if (auto v = decode(it.value())) {
                 m_values.insert(it.key(), *v);
-            else
-                warn(QStringLiteral("settings %1: the value of \"%2\" is unusable and was left out")
+            } else {
+                m_undecoded.insert(it.key(), it.value());
+                warn(QStringLiteral("settings %1: the value of \"%2\" is unusable; it is ignored but kept in the file")
                          .arg(m_path, it.key()));
+            }
         }
         return;
     }
@@ -236,8 +238,11 @@ void Defaults::load()
         warn(QStringLiteral("settings %1 cannot be read (%2)").arg(m_path, problem));
         return;
     }
-    const QString aside = m_path + ".bad-"
-        + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
+    const QString stamp = m_path + ".bad-" + QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
+    // A name no earlier damaged copy has (two in the same second stay apart).
+    QString aside = stamp;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stamp + '-' + QString::number(n);
     if (QFile::rename(m_path, aside)) {
         warn(QStringLiteral("settings %1 cannot be read (%2); kept as %3, starting with defaults")
                  .arg(m_path, problem, aside));
@@ -328,6 +333,7 @@ bool Defaults::set(const QString& key, const QVariant& value)
         return false;
     const bool differs = !m_values.contains(key) || m_values.value(key) != *v;
     m_values.insert(key, *v);
+    m_undecoded.remove(key);
     write();
     if (differs)
         emit changed(key);
@@ -336,8 +342,13 @@ bool Defaults::set(const QString& key, const QVariant& value)
 
 void Defaults::remove(const QString& key)
 {
-    if (!m_values.remove(key))
+    const bool undecoded = m_undecoded.contains(key);
+    m_undecoded.remove(key);
+    if (!m_values.remove(key)) {
+        if (undecoded)
+            write();
         return;
+    }
     write();
     emit changed(key);
 }
@@ -351,7 +362,7 @@ bool Defaults::write()
 {
     if (m_readOnly)
         return false;
-    QJsonObject root;
+    QJsonObject root = m_undecoded;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         root[it.key()] = encode(it.value());
     const QFileInfo info(m_path);

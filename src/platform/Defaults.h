@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -15,6 +16,9 @@
 // elements are again such values). An absent key is told from a present one.
 // A file that cannot be read or decoded is moved aside, with a warning on
 // stderr, and the domain starts empty: the damaged copy is never overwritten.
+// A single value the domain cannot decode (written by hand, or by a later
+// version) is left out of the reads but written back unchanged, until that
+// key is set or removed.
 class Defaults : public QObject {
     Q_OBJECT
 public:
@@ -72,4 +76,5 @@ private:
     bool m_loaded = true;
     bool m_writeWarned = false;
     QVariantMap m_values;
+    QJsonObject m_undecoded;
 };

@@ -509,15 +509,39 @@ private slots:
         QCOMPARE(k->mode(), Mode::indefinite());
     }
 
+    void appGoneBeforeApplyEndsAtFirstTick_data()
+    {
+        QTest::addColumn<bool>("numberReused");
+        QTest::addColumn<bool>("displayWritten");
+        QTest::newRow("number free") << false << false;
+        // Another process takes the number before the tick: it must not keep
+        // the mode alive, not even after the mode is applied again.
+        QTest::newRow("number reused") << true << false;
+        QTest::newRow("number reused, mode re-applied") << true << true;
+    }
+
     void appGoneBeforeApplyEndsAtFirstTick()
     {
+        QFETCH(bool, numberReused);
+        QFETCH(bool, displayWritten);
         auto k = make();
         k->turnOnUntilQuit({999, "Gone"});
         QVERIFY(k->isOn());
         checkInvariants(*k);
+        if (numberReused)
+            apps().start(999, "Stranger");
+        if (displayWritten) {
+            k->setKeepDisplayOn(false);
+            QCOMPARE(k->mode(), Mode::untilAppQuits(999, "Gone"));
+        }
         k->tick();
         QCOMPARE(k->mode(), Mode::off());
         checkInvariants(*k);
+
+        // A later watch of a live process is not affected.
+        k->turnOnUntilQuit({999, "Stranger"});
+        k->tick();
+        QCOMPARE(k->isOn(), numberReused);
     }
 
     void nonPositivePidIsRefused_data()

@@ -2,6 +2,7 @@
 // on the session bus, and a login manager on a private bus standing in for
 // the system bus. Also the application list from the window manager.
 #include "keepawake/KeepAwake.h"
+#include "platform/Defaults.h"
 #include "platform/PowerAssertion.h"
 #include "platform/RunningApplications.h"
 #include "support/TestMain.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QWidget>
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -133,6 +135,23 @@ QList<QPair<QString, QVariantList>> mockCalls(QDBusConnection bus, const QString
     }
     arg.endArray();
     return out;
+}
+
+// The method names a mock was called with, in order.
+QStringList calledMethods(QDBusConnection bus, const QString& service, const QString& path)
+{
+    QStringList out;
+    for (const auto& call : mockCalls(bus, service, path))
+        out.append(call.first);
+    return out;
+}
+
+// A second launch of the program with a URL, which hands it to the first.
+bool forward(const QString& url)
+{
+    QProcess second;
+    second.start(QUILLO_BINARY, {url});
+    return second.waitForFinished(20000) && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
 }
 
 } // namespace
@@ -272,6 +291,47 @@ private slots:
         t.start();
         QCOMPARE(backend.create(PowerAssertion::Kind::PreventUserIdleDisplaySleep, "n", "a"), 0u);
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // The real program: "uyanik?dk=15" takes a screen-saver inhibit, "kapat"
+    // gives it back, and so does quitting on SIGTERM.
+    void programHoldsAndReleasesTheInhibit()
+    {
+        QDBusConnection session = QDBusConnection::sessionBus();
+        Mock saver;
+        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}));
+        QVERIFY(waitForName(session, kSaverName));
+        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod",
+                          {QString(), "Inhibit", "ss", "u", "ret = 77"}).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
+                 QDBusMessage::ReplyMessage);
+        const auto calls = [&] { return calledMethods(session, kSaverName, kSaverPath); };
+
+        QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QUILLO_BINARY, {});
+        QVERIFY(program.waitForStarted(10000));
+        // Ready once the launch sequence has stored its summary.
+        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QCOMPARE(calls(), QStringList());
+
+        QVERIFY(forward("quillo://uyanik?dk=15"));
+        QTRY_COMPARE_WITH_TIMEOUT(calls(), QStringList({"Inhibit"}), 10000);
+        const auto inhibit = mockCalls(session, kSaverName, kSaverPath).constFirst();
+        QCOMPARE(inhibit.second, (QVariantList{QStringLiteral("Quillo"), QStringLiteral("Quillo: Uyanık Tut")}));
+
+        QVERIFY(forward("quillo://uyanik?kapat"));
+        QTRY_COMPARE_WITH_TIMEOUT(calls(), QStringList({"Inhibit", "UnInhibit"}), 10000);
+        QCOMPARE(mockCalls(session, kSaverName, kSaverPath).at(1).second.value(0).toUInt(), 77u);
+
+        QVERIFY(forward("quillo://uyanik?dk=15"));
+        QTRY_COMPARE_WITH_TIMEOUT(calls().size(), 3, 10000);
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(calls(), QStringList({"Inhibit", "UnInhibit", "Inhibit", "UnInhibit"}));
     }
 
     // A window of ours is listed under our process.

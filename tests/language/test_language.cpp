@@ -143,6 +143,9 @@ void LanguageTest::format_data()
     QTest::newRow("no grouping") << "en" << "%d" << QVariantList{12345} << "12345";
     QTest::newRow("long forms") << "tr" << "%ld/%lld" << QVariantList{3, 4} << "3/4";
     QTest::newRow("negative, width counts the sign") << "tr" << "%02d/%03d" << QVariantList{-5, -5} << "-5/-05";
+    QTest::newRow("space padding goes before the sign") << "tr" << "[%4d]" << QVariantList{-5} << "[  -5]";
+    QTest::newRow("smallest whole number") << "en" << "%lld" << QVariantList{std::numeric_limits<qlonglong>::min()}
+                                           << "-9223372036854775808";
     QTest::newRow("percent") << "tr" << "%%%d" << QVariantList{50} << "%50";
     QTest::newRow("missing argument is empty") << "tr" << "a%@b%dc" << QVariantList{} << "abc";
     QTest::newRow("substitution not rescanned") << "tr" << "%@ %d" << QVariantList{"%d%@", 1} << "%d%@ 1";

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtConcurrent>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -44,6 +45,8 @@ private slots:
     void oversizedAndGarbageMessagesAreDropped();
     void releasedSocketCanBeTakenByAnother();
     void stalledSenderIsCutOffUnheard();
+    void fallbackFolderMustBeOursAlone_data();
+    void fallbackFolderMustBeOursAlone();
 };
 
 void AppInstanceTest::secondLaunchForwardsUrlAndReopen()
@@ -142,6 +145,65 @@ void AppInstanceTest::stalledSenderIsCutOffUnheard()
     QVERIFY(forwardFromWorker(QStringLiteral("quillo://pano")));
     QTRY_COMPARE(urls.count(), 1);
     QCOMPARE(urls.first().first().toString(), QStringLiteral("quillo://pano"));
+}
+
+void AppInstanceTest::fallbackFolderMustBeOursAlone_data()
+{
+    QTest::addColumn<QString>("prepared");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("absent") << "absent" << true;
+    QTest::newRow("ours, open to all") << "open" << true;
+    QTest::newRow("a link to a folder") << "link" << false;
+    QTest::newRow("another user's") << "foreign" << false;
+}
+
+void AppInstanceTest::fallbackFolderMustBeOursAlone()
+{
+    // Without a runtime folder the socket lives in a folder of the temporary
+    // directory; one that someone else controls would hand them our URLs.
+    QFETCH(QString, prepared);
+    QFETCH(bool, usable);
+    if (prepared == "foreign" && ::getuid() != 0)
+        QSKIP("needs root to make a folder of another user");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray tmp = qgetenv("TMPDIR");
+    const QString temp = QuilloTest::root() + "/tmp-" + prepared;
+    QVERIFY(QDir().mkpath(temp + "/elsewhere"));
+    const QString folder = temp + QStringLiteral("/quillo-%1").arg(::getuid());
+    const QByteArray native = QFile::encodeName(folder);
+    if (prepared == "open") {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(native.constData(), 0777), 0);
+    } else if (prepared == "link") {
+        QVERIFY(QFile::link(temp + "/elsewhere", folder));
+    } else if (prepared == "foreign") {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+    }
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp));
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        if (tmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+    });
+
+    AppInstance instance;
+    QCOMPARE(instance.listen(), usable);
+    if (!usable) {
+        QVERIFY(!QFile::exists(temp + "/elsewhere/quillo.sock"));
+        QVERIFY(!forwardFromWorker(QStringLiteral("quillo://pano")));
+        return;
+    }
+    QVERIFY(AppInstance::socketPath().startsWith(folder + "/"));
+    struct stat info = {};
+    QCOMPARE(::lstat(native.constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0700);
+    QSignalSpy urls(&instance, &AppInstance::urlReceived);
+    QVERIFY(forwardFromWorker(QStringLiteral("quillo://pano")));
+    QTRY_COMPARE(urls.count(), 1);
 }
 
 QUILLO_TEST_MAIN(AppInstanceTest)

@@ -19,6 +19,7 @@ private slots:
     void damagedFileIsMovedAsideAndDefaultsStart_data();
     void damagedFileIsMovedAsideAndDefaultsStart();
     void unusableValueIsLeftOutOthersKept();
+    void damagedTwiceInOneSecondKeepsBothCopies();
     void unwritableFolderKeepsValuesInMemory();
     void unsupportedTypeIsRefused();
     void fileIsOwnerOnly();
@@ -145,6 +146,43 @@ void DefaultsTest::unusableValueIsLeftOutOthersKept()
     Defaults d("test.domain", dir.path());
     QVERIFY(d.wasLoaded());
     QCOMPARE(d.keys(), QStringList{"good"});
+
+    // Writing another key keeps the values it could not read, as they were;
+    // setting or removing one of them replaces it.
+    auto fileObject = [&] {
+        QFile in(dir.path() + "/test.domain/defaults.json");
+        return in.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(in.readAll()).object() : QJsonObject();
+    };
+    d.set("other", qlonglong(1));
+    QJsonObject written = fileObject();
+    QCOMPARE(written.value("odd"), QJsonValue(5));
+    QCOMPARE(written.value("bad").toObject().value("value"), QJsonValue("12x"));
+    QVERIFY(written.contains("other"));
+    d.set("bad", qlonglong(12));
+    d.remove("odd");
+    written = fileObject();
+    QVERIFY(!written.contains("odd"));
+    Defaults reread("test.domain", dir.path());
+    QCOMPARE(reread.intValue("bad"), std::optional<qlonglong>(12));
+}
+
+void DefaultsTest::damagedTwiceInOneSecondKeepsBothCopies()
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/test.domain");
+    const QString path = dir.path() + "/test.domain/defaults.json";
+    for (const QByteArray& content : {QByteArray("{first"), QByteArray("{second")}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        Defaults d("test.domain", dir.path());
+        QVERIFY(!d.wasLoaded());
+        // Still saved: the damaged file went aside, under a name of its own.
+        QVERIFY(d.synchronize());
+    }
+    const QStringList aside = QDir(dir.path() + "/test.domain").entryList({"defaults.json.bad-*"});
+    QCOMPARE(aside.size(), 2);
 }
 
 void DefaultsTest::unwritableFolderKeepsValuesInMemory()

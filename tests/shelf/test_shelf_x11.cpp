@@ -4,8 +4,59 @@
 #include "shelf/Shelf.h"
 #include "support/TestMain.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <csignal>
+#include <xcb/xcb.h>
+
+namespace {
+
+QByteArray windowName(xcb_connection_t* c, xcb_window_t window)
+{
+    const auto cookie = xcb_get_property(c, 0, window, X11::atom("_NET_WM_NAME"), X11::atom("UTF8_STRING"), 0, 256);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    if (!reply)
+        return {};
+    const QByteArray name(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    free(reply);
+    return name;
+}
+
+// Whether some window of the display named `name` is on screen.
+bool windowShown(const QByteArray& name)
+{
+    xcb_connection_t* c = X11::connection();
+    QList<xcb_window_t> pending{X11::rootWindow()};
+    while (!pending.isEmpty()) {
+        const xcb_window_t window = pending.takeFirst();
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+        if (!tree)
+            continue;
+        const xcb_window_t* children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            pending.append(children[i]);
+        free(tree);
+        if (windowName(c, window) != name)
+            continue;
+        xcb_get_window_attributes_reply_t* attributes =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (viewable)
+            return true;
+    }
+    return false;
+}
+
+bool forward(const QString& url)
+{
+    QProcess second;
+    second.start(QUILLO_BINARY, {url});
+    return second.waitForFinished(20000) && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+}
+
+} // namespace
 
 // Drags started by another X client, played by a small helper that takes the
 // drag selection and answers for it.
@@ -93,6 +144,38 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_shelf->isVisible(), 5000);
         ask("release");
         QTRY_VERIFY_WITH_TIMEOUT(!m_shelf->isVisible(), Shelf::kHideDelayMs + 5000);
+    }
+
+    // The running program: "raf" shows its shelf with the stored files that
+    // still exist and hides it again; loading rewrites nothing.
+    void programTogglesTheShelf()
+    {
+        const QString kept = QuilloTest::root() + "/kept.txt";
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QStringList stored = {kept, QuilloTest::root() + "/gone.txt"};
+        {
+            Defaults settings{QStringLiteral(QUILLO_DOMAIN)};
+            settings.set("rafDosyalari", stored);
+            settings.set("tanitimGoruldu", true);
+        }
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QUILLO_BINARY, {});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        const QByteArray title = QStringLiteral("Dosya Rafı").toUtf8();
+        QVERIFY(!windowShown(title));
+
+        QVERIFY(forward("quillo://raf"));
+        QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 10000);
+        QVERIFY(forward("quillo://raf"));
+        QTRY_VERIFY_WITH_TIMEOUT(!windowShown(title), 10000);
+        QCOMPARE(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringListValue("rafDosyalari"), std::optional(stored));
+
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
     }
 
     void silentSourceDoesNotFreeze()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <csignal>
 
 namespace {
@@ -36,6 +37,7 @@ private slots:
     void terminationIsQuickAndClean_data();
     void terminationIsQuickAndClean();
     void damagedSettingsDoNotStopTheStart();
+    void schemeHandlerReachesTheRunningInstance_data();
     void schemeHandlerReachesTheRunningInstance();
 
 private:
@@ -127,22 +129,37 @@ void StartupTest::damagedSettingsDoNotStopTheStart()
 }
 
 // What ./run installs: the desktop entry that makes Quillo the handler of
-// quillo:// links, so `xdg-open quillo://…` reaches the running instance.
+// quillo:// links, so opening one reaches the running instance. The generic
+// xdg-open splits Exec at spaces, so the path that needs quoting goes through
+// GLib's launcher, which reads the entry as written.
+void StartupTest::schemeHandlerReachesTheRunningInstance_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("opener");
+    QTest::newRow("plain path, xdg-open") << QString() << QStringList{"xdg-open"};
+    QTest::newRow("path needing quotes, gio") << QStringLiteral("Uygulamalar & \"ek\" $HOME \\ `x`")
+                                              << QStringList{"gio", "open"};
+}
+
 void StartupTest::schemeHandlerReachesTheRunningInstance()
 {
-    QFile in(QStringLiteral(QUILLO_SOURCE_DIR "/resources/quillo.desktop.in"));
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    const QString apps = QuilloTest::root() + "/home/.local/share/applications";
-    QDir().mkpath(apps);
-    QFile out(apps + "/" QUILLO_DOMAIN ".desktop");
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(in.readAll().replace("@QUILLO_EXEC@", QUILLO_BINARY));
-    out.close();
-    QCOMPARE(QProcess::execute("xdg-mime", {"default", QUILLO_DOMAIN ".desktop", "x-scheme-handler/quillo"}), 0);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, opener);
+    if (QStandardPaths::findExecutable(opener.first()).isEmpty())
+        QSKIP("the opener is not installed");
+    QString program = QStringLiteral(QUILLO_BINARY);
+    if (!folder.isEmpty()) {
+        const QString dir = QuilloTest::root() + "/" + folder;
+        QVERIFY(QDir().mkpath(dir));
+        QFile::remove(dir + "/quillo");
+        QVERIFY(QFile::link(program, dir + "/quillo"));
+        program = dir + "/quillo";
+    }
+    QCOMPARE(QProcess::execute(QStringLiteral(QUILLO_SOURCE_DIR "/scripts/install-desktop-entry.sh"), {program}), 0);
 
     startFirst();
     QProcess open;
-    open.start("xdg-open", {"quillo://ayarlar"});
+    open.start(opener.first(), opener.mid(1) << QStringLiteral("quillo://ayarlar"));
     QVERIFY(open.waitForFinished(20000));
     QCOMPARE(open.exitCode(), 0);
     auto settingsShown = [] {
