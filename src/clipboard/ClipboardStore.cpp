@@ -6,15 +6,18 @@
 #include "platform/Paths.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cerrno>
@@ -83,18 +86,6 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
     return false;
 }
 
-// A plain whole-file write, owner-only from creation, never through a link.
-bool writePrivateFile(const QString& path, const QByteArray& bytes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes);
-    ok = ::close(fd) == 0 && ok;
-    return ok;
-}
-
 QStringList fileUrlPaths(const QByteArray& uriList)
 {
     QStringList paths;
@@ -127,7 +118,9 @@ QString readText(Pasteboard::Snapshot& board, const QStringList& formats)
     return {};
 }
 
-QByteArray readImageAsPng(Pasteboard::Snapshot& board, const QStringList& formats)
+// The bytes of the first image format on offer that we can decode, as the
+// owner gave them; the worker decodes them.
+QByteArray readImageBytes(Pasteboard::Snapshot& board, const QStringList& formats)
 {
     QString chosen;
     if (formats.contains(QStringLiteral("image/png"))) {
@@ -143,21 +136,63 @@ QByteArray readImageAsPng(Pasteboard::Snapshot& board, const QStringList& format
     }
     if (chosen.isEmpty())
         return {};
-    const QByteArray bytes = board.data(chosen);
-    if (bytes.isEmpty())
-        return {};
-    QImage image;
-    if (!image.loadFromData(bytes) || image.isNull())
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        return {};
-    return png;
+    return board.data(chosen);
 }
 
 } // namespace
+
+// What the worker made of a copied image: nothing (no hash) when the bytes
+// do not decode.
+struct EncodedImage {
+    QByteArray png;
+    QString hash;
+    bool written = false;
+};
+
+namespace {
+
+// On a worker thread: touches nothing but its arguments and the one file.
+EncodedImage encodeImage(const QByteArray& bytes, const QString& imagesDir)
+{
+    EncodedImage result;
+    QImage image;
+    if (!image.loadFromData(bytes) || image.isNull())
+        return result;
+    QBuffer buffer(&result.png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        result.png.clear();
+        return result;
+    }
+    buffer.close();
+    result.hash = ClipboardStore::hash(result.png);
+    const QString name = result.hash.left(24) + QStringLiteral(".png");
+    // Replaced whole, so a thumbnail being read meanwhile sees a whole file.
+    result.written = writeFileAtomically(imagesDir + QLatin1Char('/') + name, result.png);
+    return result;
+}
+
+} // namespace
+
+// One step of the history that waits for an image before it: a copy to
+// record, or a copied-back entry to move to the top.
+struct ClipboardStore::Pending {
+    ClipItem item; // the copy; for a move, the entry's id and its new date
+    bool move = false;
+    QFuture<EncodedImage> image; // a copied image being encoded
+    std::unique_ptr<QFutureWatcher<EncodedImage>> watcher;
+    // The step may end inside the watcher's own signal.
+    ~Pending()
+    {
+        if (watcher)
+            watcher.release()->deleteLater();
+    }
+    // What happened to the history since the copy, applied to it on arrival
+    // as it would have been to its entry.
+    bool cleared = false;                  // everything was cleared
+    bool clearedUnpinned = false;          // the unpinned entries were cleared
+    QSet<QString> deletedHashes;           // entries with this content were deleted
+};
 
 ClipboardStore& ClipboardStore::shared()
 {
@@ -169,9 +204,24 @@ ClipboardStore::ClipboardStore(const QString& folder, QObject* parent)
     : QObject(parent)
     , m_folder(folder)
 {
+    m_encoder.setMaxThreadCount(1);
     m_lastChange = Pasteboard::general().changeCount();
     setPaused(Defaults::standard().boolOr(kPausedKey, false));
     load();
+    // The shared store lives until the process ends: images still being
+    // encoded are recorded before the application goes.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (m_timer)
+                m_timer->stop();
+            finishPending();
+        });
+    }
+}
+
+ClipboardStore::~ClipboardStore()
+{
+    finishPending();
 }
 
 QString ClipboardStore::dir() const
@@ -349,15 +399,12 @@ bool ClipboardStore::capture(Pasteboard::Snapshot& board, const Workspace::Appli
             item.hash = hash(QStringLiteral("t:") + text);
         }
     }
+    QByteArray imageBytes;
     if (item.hash.isEmpty()) {
-        const QByteArray png = readImageAsPng(board, formats);
-        if (png.isEmpty())
+        imageBytes = readImageBytes(board, formats);
+        if (imageBytes.isEmpty())
             return false;
         item.kind = ClipItem::Kind::Image;
-        item.hash = hash(png);
-        item.imageFile = item.hash.left(24) + QStringLiteral(".png");
-        if (!writePrivateFile(imagePath(*item.imageFile), png))
-            qWarning("quillo: could not write the image %s", qPrintable(*item.imageFile));
     }
 
     item.id = QUuid::createUuid();
@@ -367,6 +414,91 @@ bool ClipboardStore::capture(Pasteboard::Snapshot& board, const Workspace::Appli
     if (!app.isEmpty())
         item.sourceApp = app;
 
+    if (item.kind != ClipItem::Kind::Image && m_pending.empty()) {
+        record(item);
+        save();
+        setItemsChanged();
+        return true;
+    }
+    auto step = std::make_shared<Pending>();
+    step->item = item;
+    if (item.kind == ClipItem::Kind::Image) {
+        step->image = QtConcurrent::run(&m_encoder, encodeImage, imageBytes, imagesDir());
+        step->watcher = std::make_unique<QFutureWatcher<EncodedImage>>();
+        connect(step->watcher.get(), &QFutureWatcherBase::finished, this, &ClipboardStore::applyPending);
+        step->watcher->setFuture(step->image);
+    }
+    m_pending.push_back(step);
+    applyPending();
+    return true;
+}
+
+void ClipboardStore::finishPending()
+{
+    for (const auto& step : m_pending)
+        if (step->image.isValid())
+            step->image.waitForFinished();
+    applyPending();
+}
+
+void ClipboardStore::applyPending()
+{
+    bool changed = false;
+    while (!m_pending.empty()) {
+        const std::shared_ptr<Pending> step = m_pending.front();
+        if (step->image.isValid() && !step->image.isFinished())
+            break;
+        m_pending.pop_front();
+        changed = applyStep(*step) || changed;
+    }
+    if (changed) {
+        save();
+        setItemsChanged();
+    }
+}
+
+bool ClipboardStore::applyStep(Pending& step)
+{
+    if (step.move) {
+        moveToTop(step.item.id, step.item.date);
+        return true;
+    }
+    ClipItem item = step.item;
+    if (step.image.isValid()) {
+        const EncodedImage encoded = step.image.result();
+        if (encoded.hash.isEmpty())
+            return false; // no image after all
+        item.hash = encoded.hash;
+        item.imageFile = encoded.hash.left(24) + QStringLiteral(".png");
+        // An entry of the same content that went while the worker wrote
+        // may have taken the file along; the entry then brings it back.
+        const QString path = imagePath(*item.imageFile);
+        bool written = encoded.written;
+        if (written && !QFileInfo::exists(path))
+            written = writeFileAtomically(path, encoded.png);
+        if (!written)
+            qWarning("quillo: could not write the image %s", qPrintable(*item.imageFile));
+    }
+    bool dropped = step.cleared || step.deletedHashes.contains(item.hash);
+    if (!dropped && step.clearedUnpinned) {
+        // Only a repeat of a pinned entry outlived that clearing.
+        const auto it = std::find_if(m_items.cbegin(), m_items.cend(),
+                                     [&](const ClipItem& stored) { return stored.hash == item.hash; });
+        dropped = it == m_items.cend() || !it->pinned;
+    }
+    if (dropped) {
+        if (item.imageFile)
+            removeUnusedImageFile(*item.imageFile);
+        return false;
+    }
+    record(item);
+    return true;
+}
+
+// Inserts a new copy at the top, taking over an older entry of the same
+// content with its identifier and pin, and trims.
+void ClipboardStore::record(ClipItem item)
+{
     for (qsizetype i = 0; i < m_items.size(); ++i) {
         if (m_items.at(i).hash == item.hash) {
             item.id = m_items.at(i).id;
@@ -377,9 +509,27 @@ bool ClipboardStore::capture(Pasteboard::Snapshot& board, const Workspace::Appli
     }
     m_items.prepend(item);
     trim();
-    save();
-    setItemsChanged();
-    return true;
+}
+
+void ClipboardStore::moveToTop(const QUuid& id, double date)
+{
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (m_items.at(i).id == id) {
+            ClipItem moved = m_items.takeAt(i);
+            moved.date = date;
+            moved.touch();
+            m_items.prepend(moved);
+            return;
+        }
+    }
+}
+
+void ClipboardStore::removeUnusedImageFile(const QString& name)
+{
+    for (const ClipItem& other : std::as_const(m_items))
+        if (other.imageFile == name)
+            return;
+    removeImageFile(name);
 }
 
 int ClipboardStore::limit()
@@ -461,6 +611,15 @@ void ClipboardStore::togglePin(const ClipItem& item)
 void ClipboardStore::deleteItem(const ClipItem& item)
 {
     removeFiles(item);
+    // A waiting copy of the same content would have joined this entry.
+    if (!m_pending.empty()) {
+        for (const ClipItem& stored : std::as_const(m_items)) {
+            if (stored.id != item.id)
+                continue;
+            for (const auto& step : m_pending)
+                step->deletedHashes.insert(stored.hash);
+        }
+    }
     const qsizetype removed = m_items.removeIf([&](const ClipItem& stored) { return stored.id == item.id; });
     save();
     if (removed)
@@ -487,6 +646,12 @@ void ClipboardStore::clear(bool includingPinned)
         }
         if (!shared)
             removeImageFile(*item.imageFile);
+    }
+    for (const auto& step : m_pending) {
+        if (includingPinned)
+            step->cleared = true;
+        else
+            step->clearedUnpinned = true;
     }
     const bool differs = kept.size() != m_items.size();
     m_items = kept;
@@ -545,14 +710,20 @@ bool ClipboardStore::copyToPasteboard(const ClipItem& item)
         m_ignoreNextChange = true;
     }
 
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i) == item) {
-            ClipItem moved = m_items.takeAt(i);
-            moved.date = ClipItem::now();
-            moved.touch();
-            m_items.prepend(moved);
-            save();
-            setItemsChanged();
+    for (const ClipItem& stored : std::as_const(m_items)) {
+        if (stored == item) {
+            if (m_pending.empty()) {
+                moveToTop(stored.id, ClipItem::now());
+                save();
+                setItemsChanged();
+            } else {
+                // After the copies that came before it.
+                auto step = std::make_shared<Pending>();
+                step->move = true;
+                step->item.id = stored.id;
+                step->item.date = ClipItem::now();
+                m_pending.push_back(step);
+            }
             break;
         }
     }
@@ -561,6 +732,8 @@ bool ClipboardStore::copyToPasteboard(const ClipItem& item)
 
 void ClipboardStore::loadSample()
 {
+    // The real history gets its last copies before the samples hide it.
+    finishPending();
     if (m_timer) {
         m_timer->stop();
         m_timer->deleteLater();

@@ -4,12 +4,17 @@
 #include "platform/Pasteboard.h"
 #include "platform/Workspace.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <deque>
+#include <memory>
 
 // The clipboard history: watches the clipboard, records every new copy as a
 // ClipItem, recognises repeats, keeps pins, trims to the user's limit and
@@ -17,6 +22,13 @@
 //
 // Files: "pano.json" (the history, mode 0600) and the folder "resimler" (one
 // PNG per image, mode 0600) in the program's data folder, created 0700.
+//
+// A copied image is decoded, encoded as PNG, hashed and written by a worker
+// thread; its entry joins the history on the main thread when that is done.
+// Until then every later copy (and every move of a copied-back entry) waits
+// behind it, so the history ends up exactly as if each copy had been recorded
+// at once, in order. Clearing or deleting meanwhile acts on the waiting copies
+// as it would have on their entries: they are dropped, with their files.
 class ClipboardStore : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +38,8 @@ public:
     // A store of its own (tests, benchmarks): loads the history from `folder`
     // (the program's data folder when empty).
     explicit ClipboardStore(const QString& folder = {}, QObject* parent = nullptr);
+    // Finishes the images still being encoded first, so nothing is lost.
+    ~ClipboardStore() override;
 
     // The history folder, with its "resimler" subfolder made sure of.
     QString dir() const;
@@ -58,8 +72,16 @@ public:
     // One watcher tick.
     void poll();
     // Records the contents of `board` as the new top entry, or nothing.
-    // True when an entry was recorded.
+    // True when the copy was taken; an image's entry follows once its worker
+    // is done (and not at all when the bytes turn out not to be an image).
     bool capture(Pasteboard::Snapshot& board, const Workspace::Application& source = {});
+
+    // Copies taken but not yet in the history (an image being encoded, and
+    // whatever came after it).
+    bool hasPending() const { return !m_pending.empty(); }
+    // Waits for the images being encoded and records everything pending.
+    // Runs by itself when the application quits.
+    void finishPending();
 
     void togglePin(const ClipItem& item);
     void deleteItem(const ClipItem& item);
@@ -81,6 +103,14 @@ signals:
     void pausedChanged(bool paused);
 
 private:
+    struct Pending;
+    // Applies the pending steps at the head of the queue that are ready.
+    void applyPending();
+    bool applyStep(Pending& step);
+    void record(ClipItem item);
+    void moveToTop(const QUuid& id, double date);
+    void removeUnusedImageFile(const QString& name);
+
     void load();
     void trim();
     bool save();
@@ -97,4 +127,7 @@ private:
     bool m_ignoreNextChange = false;
     bool m_noSave = false; // sample history, or a damaged file that could not be moved aside
     bool m_saveWarned = false;
+    std::deque<std::shared_ptr<Pending>> m_pending;
+    // One image at a time: a 4K decode and encode holds about 100 MB.
+    QThreadPool m_encoder;
 };

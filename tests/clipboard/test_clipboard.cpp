@@ -69,11 +69,13 @@ private:
 
     std::unique_ptr<ClipboardStore> makeStore() { return std::make_unique<ClipboardStore>(folder->path()); }
 
-    // Another program copies `contents`; the store's next poll sees it.
+    // Another program copies `contents`; the store's next poll sees it, and
+    // an image is in the history once its worker is done.
     void copy(ClipboardStore& store, const FakePasteboard::Contents& contents)
     {
         board->setContents(contents);
         store.poll();
+        store.finishPending();
     }
     void copyText(ClipboardStore& store, const QString& text)
     {

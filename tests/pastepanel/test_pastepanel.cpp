@@ -349,6 +349,7 @@ private slots:
         image.save(&buffer, "PNG");
         board.setContents({{"image/png", png}});
         store().poll();
+        QTRY_VERIFY(!store().hasPending()); // the image is encoded off the main thread
         QFile::remove(store().imagesDir() + "/" + *store().items().first().imageFile);
         board.setText("still here");
         const int writes = board.writes();
