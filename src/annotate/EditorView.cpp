@@ -198,6 +198,7 @@ EditorView::EditorView(EditorModel* model, std::function<void()> close, QWidget*
 
     // Tool bar.
     auto* tools = new QHBoxLayout();
+    m_tools = tools;
     tools->setContentsMargins(18, 12, 18, 12);
     tools->setSpacing(8);
     for (Mark::Tool tool : Mark::tools()) {
@@ -289,6 +290,7 @@ EditorView::EditorView(EditorModel* model, std::function<void()> close, QWidget*
             m_model->undo();
     });
 
+    fitMinimumSize();
     connect(model, &EditorModel::toolChanged, this, &EditorView::refresh);
     connect(model, &EditorModel::colorChanged, this, &EditorView::refresh);
     connect(model, &EditorModel::marksChanged, this, &EditorView::refresh);
@@ -301,8 +303,22 @@ void EditorView::refresh()
         m_toolButtons.at(i)->setChecked(Mark::tools().at(i) == m_model->tool());
     for (QAbstractButton* swatch : m_swatchButtons)
         swatch->setChecked(static_cast<Swatch*>(swatch)->color() == m_model->color());
-    m_textField->setVisible(m_model->tool() == Mark::Tool::Text);
+    const bool textVisible = m_model->tool() == Mark::Tool::Text;
+    if (m_textField->isVisibleTo(this) != textVisible) {
+        m_textField->setVisible(textVisible);
+        fitMinimumSize();
+    }
     m_undo->setEnabled(!m_model->marks().isEmpty());
+}
+
+void EditorView::fitMinimumSize()
+{
+    // The fixed floor of the window alone would let the layout squeeze the
+    // bars below what their labels need (the text field widens the tool bar;
+    // longer translations widen both). The window grows when it is smaller.
+    m_tools->invalidate();
+    layout()->invalidate();
+    setMinimumSize(layout()->totalMinimumSize().expandedTo(QSize(640, 440)));
 }
 
 QString EditorView::savedText() const

@@ -69,6 +69,7 @@ public:
 
 private:
     void refresh();
+    void fitMinimumSize();
 
     EditorModel* m_model;
     std::function<void()> m_close;
@@ -76,6 +77,7 @@ private:
     QList<QToolButton*> m_toolButtons;
     QList<QAbstractButton*> m_swatchButtons;
     QLineEdit* m_textField = nullptr;
+    QLayout* m_tools = nullptr;
     QToolButton* m_undo = nullptr;
     QLabel* m_saved = nullptr;
 };

@@ -18,8 +18,12 @@ QString titleWithShortcut(const char* key, int id)
     QString title = Tr::text(key);
     const auto& text = UrlCommands::commands().shortcutText;
     const QString shortcut = text ? text(id) : QString();
-    if (!shortcut.isEmpty())
-        title += QStringLiteral("  ") + shortcut;
+    if (!shortcut.isEmpty()) {
+        // "⇧⌘2" is symbols and a digit only: in a right-to-left title the bidi
+        // rules would show it as "2⌘⇧". Marks on both sides keep it in key order.
+        const QString mark = AppLanguage::isRTL() ? QStringLiteral("\u200E") : QString();
+        title += QStringLiteral("  ") + mark + shortcut + mark;
+    }
     // A menu title reads "&" as a mnemonic marker.
     return title.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }

@@ -5,6 +5,7 @@
 #include "pastepanel/PasteModel.h"
 #include "pastepanel/ThumbnailCache.h"
 #include "platform/Symbols.h"
+#include "theme/SymbolPixmap.h"
 #include "theme/Theme.h"
 
 #include <QAbstractListModel>
@@ -41,18 +42,6 @@ QColor secondary(const QPalette& palette)
     QColor c = palette.color(QPalette::WindowText);
     c.setAlphaF(0.55f);
     return c;
-}
-
-// A symbol drawn in one colour.
-QPixmap tinted(const QString& symbol, const QColor& color, int size, qreal dpr)
-{
-    QPixmap pixmap = Symbols::icon(symbol).pixmap(QSize(size, size), dpr);
-    if (pixmap.isNull())
-        return pixmap;
-    QPainter p(&pixmap);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(pixmap.rect(), color);
-    return pixmap;
 }
 
 QString kindSymbol(const ClipItem& item)
@@ -196,7 +185,7 @@ public:
             }
         }
         if (!drewPicture) {
-            const QPixmap symbol = tinted(kindSymbol(*item), selected ? QColor(Qt::white) : Theme::blue(), 16, dpr);
+            const QPixmap symbol = Theme::symbolPixmap(kindSymbol(*item), selected ? QColor(Qt::white) : Theme::blue(), 16, dpr);
             const QSize logical = symbol.deviceIndependentSize().toSize();
             p->drawPixmap(lead.center().x() - logical.width() / 2 + 1, lead.center().y() - logical.height() / 2 + 1, symbol);
         }
@@ -215,7 +204,7 @@ public:
             trailing += width + 10;
         }
         if (item->pinned) {
-            const QPixmap pin = tinted(QStringLiteral("pin.fill"), selected ? QColor(Qt::white) : Theme::orange(), 10, dpr);
+            const QPixmap pin = Theme::symbolPixmap(QStringLiteral("pin.fill"), selected ? QColor(Qt::white) : Theme::orange(), 10, dpr);
             const QRect pinRect = place(r.width() - trailing - 10, 10);
             p->drawPixmap(pinRect.left(), pinRect.center().y() - 5, pin);
             trailing += 10 + 10;
@@ -258,7 +247,7 @@ PastePanelView::PastePanelView(PasteModel& model, ClipboardStore& store, std::fu
     header->setContentsMargins(16, 14, 16, 10);
     header->setSpacing(8);
     auto* glass = new QLabel(this);
-    glass->setPixmap(tinted(QStringLiteral("magnifyingglass"), secondary(palette()), 16, devicePixelRatioF()));
+    glass->setPixmap(Theme::symbolPixmap(QStringLiteral("magnifyingglass"), secondary(palette()), 16, devicePixelRatioF()));
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("pasteSearch"));
     m_search->setFrame(false);
@@ -305,7 +294,7 @@ PastePanelView::PastePanelView(PasteModel& model, ClipboardStore& store, std::fu
     emptyLayout->setContentsMargins(24, 24, 24, 24);
     emptyLayout->setSpacing(8);
     auto* emptySymbol = new QLabel(empty);
-    emptySymbol->setPixmap(tinted(QStringLiteral("doc.on.clipboard"), Theme::turquoise(), 30, devicePixelRatioF()));
+    emptySymbol->setPixmap(Theme::symbolPixmap(QStringLiteral("doc.on.clipboard"), Theme::turquoise(), 30, devicePixelRatioF()));
     emptySymbol->setAlignment(Qt::AlignCenter);
     m_emptyText = new QLabel(empty);
     m_emptyText->setObjectName(QStringLiteral("pasteEmpty"));

@@ -3,6 +3,7 @@
 #include "language/Tr.h"
 #include "platform/MainThread.h"
 #include "platform/Symbols.h"
+#include "theme/SymbolPixmap.h"
 #include "shelf/Shelf.h"
 #include "shelf/ShelfFiles.h"
 #include "shelf/ShelfItem.h"
@@ -28,18 +29,6 @@
 namespace {
 
 const QString kUriList = QStringLiteral("text/uri-list");
-
-// A symbol drawn in one colour, whatever colours its icon has.
-QPixmap tinted(const QString& symbol, const QColor& color, int size, qreal dpr)
-{
-    QPixmap base = Symbols::icon(symbol).pixmap(QSize(size, size), dpr);
-    if (base.isNull())
-        return base;
-    QPainter p(&base);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(base.rect(), color);
-    return base;
-}
 
 QColor secondary(const QPalette& palette)
 {
@@ -89,7 +78,7 @@ ShelfView::ShelfView(Shelf& shelf, QWidget* parent)
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     auto* symbol = new QLabel(this);
-    symbol->setPixmap(tinted(QStringLiteral("tray.full.fill"), Theme::orange(), 14, devicePixelRatioF()));
+    symbol->setPixmap(Theme::symbolPixmap(QStringLiteral("tray.full.fill"), Theme::orange(), 14, devicePixelRatioF()));
     header->addWidget(symbol);
     auto* title = new QLabel(Tr::text("Dosya Rafı"), this);
     QFont titleFont = title->font();
@@ -112,7 +101,7 @@ ShelfView::ShelfView(Shelf& shelf, QWidget* parent)
 
     m_hide = new QToolButton(this);
     m_hide->setAutoRaise(true);
-    m_hide->setIcon(QIcon(tinted(QStringLiteral("xmark.circle.fill"), secondary(palette()), 16, devicePixelRatioF())));
+    m_hide->setIcon(QIcon(Theme::symbolPixmap(QStringLiteral("xmark.circle.fill"), secondary(palette()), 16, devicePixelRatioF())));
     m_hide->setIconSize(QSize(16, 16));
     m_hide->setToolTip(Tr::text("Rafı gizle"));
     m_hide->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
@@ -132,7 +121,7 @@ ShelfView::ShelfView(Shelf& shelf, QWidget* parent)
     hintColumn->addStretch(1);
     auto* hintSymbol = new QLabel(hint);
     hintSymbol->setAlignment(Qt::AlignCenter);
-    hintSymbol->setPixmap(tinted(QStringLiteral("arrow.down.doc"), Theme::turquoise(), 22, devicePixelRatioF()));
+    hintSymbol->setPixmap(Theme::symbolPixmap(QStringLiteral("arrow.down.doc"), Theme::turquoise(), 22, devicePixelRatioF()));
     hintColumn->addWidget(hintSymbol);
     auto* hintText = new QLabel(Tr::text("Dosyaları buraya bırak"), hint);
     hintText->setAlignment(Qt::AlignCenter);

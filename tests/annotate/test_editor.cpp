@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QToolButton>
@@ -45,6 +46,7 @@ private slots:
     void dragMakesDraftThenCommits();
     void clickWithTextToolCommitsTextAtTheClick();
     void textFieldOnlyForTextTool();
+    void toolBarFitsWithTheTextField();
     void undoButtonFollowsMarks();
     void shortcutsInATextFieldActOnTheText();
     void saveShowsTheSavedLineAndStaysOpen();
@@ -142,6 +144,23 @@ void EditorTest::textFieldOnlyForTextTool()
     QCOMPARE(e.view->model()->text(), QStringLiteral("NotX"));
     e.view->findChild<QToolButton*>("tool-blur")->click();
     QVERIFY(!field->isVisible());
+}
+
+void EditorTest::toolBarFitsWithTheTextField()
+{
+    // A window at the smallest editor size: showing the text field must make
+    // room for it instead of squeezing the tool labels under their text.
+    Editor e;
+    e.view->resize(e.view->minimumSize());
+    e.view->findChild<QToolButton*>("tool-text")->click();
+    auto* field = e.view->findChild<QLineEdit*>("markText");
+    auto* undo = e.view->findChild<QToolButton*>("undo");
+    QTRY_VERIFY(field->isVisible());
+    QTRY_VERIFY(e.view->width() >= e.view->layout()->totalMinimumSize().width());
+    for (auto* button : e.view->findChildren<QToolButton*>())
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+    QVERIFY(field->geometry().right() < undo->geometry().left());
+    QVERIFY(e.view->minimumWidth() >= 640 && e.view->minimumHeight() >= 440);
 }
 
 void EditorTest::undoButtonFollowsMarks()

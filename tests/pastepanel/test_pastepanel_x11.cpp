@@ -1,6 +1,7 @@
 // The whole road through the real program: a copy in another X client, the
-// panel opened by URL, a query typed, Return, and the text arriving in the
-// window that was in front, which has the keyboard again.
+// panel opened by URL (then by its global shortcut), a query typed, Return,
+// and the text arriving in the window that was in front, which has the
+// keyboard again.
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -119,6 +120,14 @@ private slots:
         QCOMPARE(run("xdotool", {"key", "Return"}), 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(lines.last("text:"), QStringLiteral("text:alpha old entry"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.last("active:"), QStringLiteral("active:1"), 10000);
+
+        // The same through the global shortcut, pressed in the other window.
+        QCOMPARE(run("xdotool", {"key", "super+shift+v"}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.last("active:"), QStringLiteral("active:0"), 10000);
+        QCOMPARE(run("xdotool", {"type", "--delay", "30", "beta"}), 0);
+        QCOMPARE(run("xdotool", {"key", "Return"}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.last("text:"), QStringLiteral("text:alpha old entrybeta newer entry"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(lines.last("active:"), QStringLiteral("active:1"), 10000);
 
         helper.kill();

@@ -172,6 +172,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 10000);
         QVERIFY(forward("quillo://raf"));
         QTRY_VERIFY_WITH_TIMEOUT(!windowShown(title), 10000);
+        // The global shortcut toggles it the same way.
+        QCOMPARE(QProcess::execute("xdotool", {"key", "super+shift+0"}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 10000);
+        QCOMPARE(QProcess::execute("xdotool", {"key", "super+shift+0"}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!windowShown(title), 10000);
         QCOMPARE(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringListValue("rafDosyalari"), std::optional(stored));
 
         ::kill(pid_t(program.processId()), SIGTERM);

@@ -4,12 +4,15 @@
 #include "app/ClosureMenuItem.h"
 #include "app/MainMenu.h"
 #include "app/TrayMenu.h"
+#include "language/AppLanguage.h"
 #include "language/Tr.h"
+#include "platform/Defaults.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QShortcut>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -319,6 +322,32 @@ private slots:
         QVERIFY(popup->actions().isEmpty());
         QCOMPARE(window->actions(), MainMenu::shortcutActions(m_main));
         popup->hide();
+    }
+
+    // In Arabic the shortcut still reads in key order: ⇧ left of ⌘ left of 2.
+    void trayShortcutKeepsKeyOrderRightToLeft()
+    {
+        Defaults::standard().set("AppleLanguages", QVariantList{QStringLiteral("ar")});
+        Defaults::standard().set("dilSecildi", true);
+        AppLanguage::startInterface();
+        m_recorder.shortcuts = {{TrayMenu::AreaCapture, QString::fromUtf8("⇧⌘2")}};
+        std::unique_ptr<QMenu> menu(TrayMenu::create());
+        const QString title = menu->actions().at(0)->text();
+        Defaults::standard().remove("AppleLanguages");
+        Defaults::standard().remove("dilSecildi");
+        AppLanguage::startInterface();
+        QVERIFY(AppLanguage::isRTL(QStringLiteral("ar")));
+
+        QTextLayout layout(title, menu->font());
+        QTextOption option;
+        option.setTextDirection(Qt::RightToLeft);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        const QTextLine line = layout.lineAt(0);
+        const auto x = [&](QChar c) { return line.cursorToX(title.indexOf(c)); };
+        QVERIFY2(x(QChar(0x21E7)) < x(QChar(0x2318)) && x(QChar(0x2318)) < x(QLatin1Char('2')), qPrintable(title));
     }
 
     // Every title is a key of the translation tables (the product name aside).
