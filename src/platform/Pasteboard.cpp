@@ -1,6 +1,8 @@
 #include "platform/Pasteboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
@@ -33,8 +35,14 @@ public:
         {
             if (!m_haveFormats) {
                 m_haveFormats = true;
-                if (const QMimeData* mime = current())
+                if (const QMimeData* mime = current()) {
                     m_formats = mime->formats();
+                    // An image object put on the clipboard by this process
+                    // carries no image bytes of its own: offer it as BMP,
+                    // which is quick to write and any image reader decodes.
+                    if (ownImage(mime))
+                        m_formats.append(kOwnImageFormat);
+                }
             }
             return m_formats;
         }
@@ -48,7 +56,13 @@ public:
             // owner that does not answer costs the toolkit's full timeout
             // (5 s on X11). After one such silence the owner is not asked
             // again for this change.
-            if (!m_stalled && formats().contains(format)) {
+            if (format == kOwnImageFormat && formats().contains(format)) {
+                if (const QMimeData* mime = current(); mime && ownImage(mime)) {
+                    QBuffer buffer(&bytes);
+                    buffer.open(QIODevice::WriteOnly);
+                    qvariant_cast<QImage>(mime->imageData()).save(&buffer, "BMP");
+                }
+            } else if (!m_stalled && formats().contains(format)) {
                 if (const QMimeData* mime = current()) {
                     QElapsedTimer waited;
                     waited.start();
@@ -62,6 +76,21 @@ public:
         }
 
     private:
+        static inline const QString kOwnImageFormat = QStringLiteral("image/bmp");
+
+        // An image object (as this process puts one on the clipboard) with
+        // no image format beside it.
+        static bool ownImage(const QMimeData* mime)
+        {
+            if (!mime->hasImage())
+                return false;
+            for (const QString& format : mime->formats()) {
+                if (format.startsWith(QLatin1String("image/")))
+                    return false;
+            }
+            return true;
+        }
+
         const QMimeData* current() const
         {
             QClipboard* clipboard = QGuiApplication::clipboard();

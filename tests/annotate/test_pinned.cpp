@@ -1,4 +1,5 @@
 #include "annotate/PinnedImage.h"
+#include "clipboard/ClipboardStore.h"
 #include "support/TestMain.h"
 
 #include <QClipboard>
@@ -12,6 +13,7 @@ private slots:
     void panelSize();
     void pinsAreSeparateAndCloseFreesThem();
     void copyLeavesOnlyTheImage();
+    void copyIsRecordedInTheHistory();
 };
 
 void PinnedTest::panelSize_data()
@@ -65,6 +67,30 @@ void PinnedTest::copyLeavesOnlyTheImage()
     QVERIFY(!data->hasText());
     QVERIFY(!data->hasUrls());
     QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(20, 10));
+    panel->close();
+}
+
+// The real clipboard, as the running program has it: a copy from a pinned
+// shot (an image object, no image bytes) still lands in the history.
+void PinnedTest::copyIsRecordedInTheHistory()
+{
+    ClipboardStore store(QuilloTest::root() + "/history");
+    store.start();
+    QImage shot(40, 30, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::blue);
+    QWidget* panel = PinnedImage::show(shot, 1);
+    panel->findChild<PinnedView*>()->copyToClipboard();
+    auto imageEntries = [&store] {
+        store.finishPending();
+        int n = 0;
+        for (const ClipItem& item : store.items())
+            n += item.kind == ClipItem::Kind::Image;
+        return n;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(imageEntries(), 1, 5000);
+    const ClipItem& item = store.items().first();
+    QVERIFY(item.imageFile);
+    QCOMPARE(QImage(store.imagesDir() + "/" + *item.imageFile).size(), QSize(40, 30));
     panel->close();
 }
 
