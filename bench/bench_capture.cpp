@@ -61,8 +61,15 @@ void fullScreenToPng(benchmark::State& state)
     for (auto _ : state) {
         QString error;
         const QImage image = ScreenGrabber::shared().grabScreen(screen, local, pixels, &error);
-        const auto path = Capture::save(image, folder.path());
-        if (!path)
+        bool answered = false;
+        bool saved = false;
+        Capture::saveAsync(image, folder.path(), [&](const std::optional<QString>& path) {
+            answered = true;
+            saved = bool(path);
+        });
+        while (!answered)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (!saved)
             state.SkipWithError("save failed");
     }
     state.counters["pixels"] = pixels.width() * pixels.height();

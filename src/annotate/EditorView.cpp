@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -334,25 +335,32 @@ void EditorView::pin()
 
 void EditorView::sendToPdf()
 {
-    const auto path = Capture::save(m_model->finalImage());
-    if (!path)
-        return; // the save's own toast has been shown; the editor stays open
-    PLVBaglanti::calistir(PLVEylem::garbioPDF(), {QUrl::fromLocalFile(*path)});
-    m_close();
+    // The view may be closed by the time the file is written; the hand-over
+    // needs nothing of it but the path.
+    QPointer<EditorView> self(this);
+    Capture::saveAsync(m_model->finalImage(), {}, [self](const std::optional<QString>& path) {
+        if (!path)
+            return; // the save's own toast has been shown; the editor stays open
+        PLVBaglanti::calistir(PLVEylem::garbioPDF(), {QUrl::fromLocalFile(*path)});
+        if (self)
+            self->m_close();
+    });
 }
 
 void EditorView::save()
 {
-    const auto path = Capture::save(m_model->finalImage());
-    if (!path)
-        return;
-    m_saved->setText(Tr::f("Kaydedildi: %@", {QFileInfo(*path).fileName()}));
-    m_saved->show();
+    QPointer<EditorView> self(this);
+    Capture::saveAsync(m_model->finalImage(), {}, [self](const std::optional<QString>& path) {
+        if (!path || !self)
+            return;
+        self->m_saved->setText(Tr::f("Kaydedildi: %@", {QFileInfo(*path).fileName()}));
+        self->m_saved->show();
+    });
 }
 
 void EditorView::copyAndClose()
 {
-    Capture::copy(m_model->finalImage(), m_model->scale());
+    Capture::copyAsync(m_model->finalImage(), m_model->scale(),
+                       [] { Toast::show(Tr::text("Panoya kopyalandı"), QStringLiteral("doc.on.clipboard")); });
     m_close();
-    Toast::show(Tr::text("Panoya kopyalandı"), QStringLiteral("doc.on.clipboard"));
 }

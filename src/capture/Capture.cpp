@@ -3,6 +3,7 @@
 #include "app/WindowManager.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/SelectionOverlay.h"
+#include "capture/ShotWriter.h"
 #include "language/Tr.h"
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
@@ -11,15 +12,12 @@
 #include "platform/Sounds.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageWriter>
 #include <QLocale>
 #include <QMimeData>
 #include <QScreen>
@@ -37,17 +35,6 @@ const QString kWarning = QStringLiteral("exclamationmark.triangle");
 // for the windows beneath to repaint, before the pixels are read.
 constexpr int kSettleMs = 150;
 constexpr int kMinimumWindowSide = 40;
-
-QByteArray encodePng(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return {};
-    return png;
-}
 
 // Keeps this program's own visible windows off the screen while it is read,
 // and shows them again afterwards. The tray icon's embedded window stays.
@@ -315,10 +302,11 @@ void Capture::deliver(const QImage& image, double scale)
         WindowManager::shared().showEditor(image, scale);
         return;
     }
-    copy(image, scale);
-    if (const auto path = save(image))
-        Toast::show(Tr::f("Kopyalandı ve kaydedildi: %@", {QFileInfo(*path).fileName()}),
-                    QStringLiteral("camera.viewfinder"));
+    copyAndSaveAsync(image, scale, {}, [](const std::optional<QString>& path) {
+        if (path)
+            Toast::show(Tr::f("Kopyalandı ve kaydedildi: %@", {QFileInfo(*path).fileName()}),
+                        QStringLiteral("camera.viewfinder"));
+    });
 }
 
 QString Capture::fileName(const QDateTime& when, int attempt)
@@ -330,49 +318,69 @@ QString Capture::fileName(const QDateTime& when, int attempt)
     return name + QStringLiteral(".png");
 }
 
-std::optional<QString> Capture::save(const QImage& image, const QString& folder)
-{
-    const QString dir = folder.isEmpty() ? saveFolder() : folder;
-    const auto fail = [&dir]() -> std::optional<QString> {
-        Toast::show(Tr::f("Kaydedilemedi: %@", {QDir::toNativeSeparators(dir)}), kWarning);
-        return std::nullopt;
-    };
-    const QByteArray png = image.isNull() ? QByteArray() : encodePng(image);
-    if (png.isEmpty() || !QFileInfo(dir).isDir())
-        return fail();
+namespace {
 
-    const QDateTime now = QDateTime::currentDateTime();
-    // The name has one-second resolution: a clash gets the next free number,
-    // and a file is only ever created, never replaced.
-    for (int attempt = 1; attempt < 1000; ++attempt) {
-        const QString path = QDir(dir).filePath(fileName(now, attempt));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(path))
-                continue;
-            return fail();
-        }
-        const bool written = file.write(png) == png.size() && file.flush();
-        file.close();
-        if (!written || file.error() != QFileDevice::NoError) {
-            QFile::remove(path);
-            return fail();
-        }
-        return path;
-    }
-    return fail();
-}
-
-void Capture::copy(const QImage& image, double scale)
+void putOnClipboard(const QImage& image, double scale, const QByteArray& png)
 {
     auto* data = new QMimeData();
-    const QByteArray png = encodePng(image);
     if (!png.isEmpty())
         data->setData(QStringLiteral("image/png"), png);
     QImage sized = image;
     sized.setDevicePixelRatio(scale > 0 ? scale : 1);
     data->setImageData(sized);
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
+}
+
+// Encodes `image` once, for the clipboard (`copy`), for a file in `folder`
+// (`save`, the shots folder when empty), or both; finishes on the main thread.
+void writeShot(const QImage& image, bool copy, double scale, bool save, const QString& folder,
+               std::function<void()> copied, Capture::SaveDone saved)
+{
+    ShotWriter::Job job;
+    job.image = image;
+    job.save = save;
+    if (save) {
+        job.folder = folder.isEmpty() ? Capture::saveFolder() : folder;
+        // The stem of the name, without its ".png", for the worker to number.
+        job.nameStem = Capture::fileName(QDateTime::currentDateTime()).chopped(4);
+    }
+    const QString dir = job.folder;
+    ShotWriter::shared().submit(std::move(job), [image, copy, scale, save, dir, copied = std::move(copied),
+                                                 saved = std::move(saved)](const ShotWriter::Result& result) {
+        if (copy) {
+            putOnClipboard(image, scale, result.png);
+            if (copied)
+                copied();
+        }
+        if (!save)
+            return;
+        if (!result.path)
+            Toast::show(Tr::f("Kaydedilemedi: %@", {QDir::toNativeSeparators(dir)}), kWarning);
+        if (saved)
+            saved(result.path);
+    });
+}
+
+} // namespace
+
+void Capture::saveAsync(const QImage& image, const QString& folder, SaveDone done)
+{
+    writeShot(image, false, 1, true, folder, {}, std::move(done));
+}
+
+void Capture::copyAsync(const QImage& image, double scale, std::function<void()> done)
+{
+    writeShot(image, true, scale, false, {}, std::move(done), {});
+}
+
+void Capture::copyAndSaveAsync(const QImage& image, double scale, const QString& folder, SaveDone done)
+{
+    writeShot(image, true, scale, true, folder, {}, std::move(done));
+}
+
+bool Capture::finishPending(int timeoutMs)
+{
+    return ShotWriter::shared().finishPending(timeoutMs);
 }
 
 QString Capture::saveFolder()

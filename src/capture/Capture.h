@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QScreen>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class SelectionOverlay;
@@ -54,13 +55,23 @@ public:
     void captureRect(const QRectF& rect, QScreen* screen);
     void captureWindow(const GrabbedWindow& window);
 
+    // Called on the main thread with the written path, or with nothing
+    // after the toast "Kaydedilemedi: …" has been shown.
+    using SaveDone = std::function<void(const std::optional<QString>&)>;
+
     // Writes `image` as a PNG into `folder` (the shots folder when empty).
-    // Never replaces a file: a name taken already gets " 2", " 3"… The
-    // written path, or nothing after the toast "Kaydedilemedi: …".
-    static std::optional<QString> save(const QImage& image, const QString& folder = {});
+    // Never replaces a file: a name taken already gets " 2", " 3"… The file
+    // is named for the moment of this call; encoding and writing happen on
+    // a worker thread and `done` follows on the main thread.
+    static void saveAsync(const QImage& image, const QString& folder, SaveDone done);
     // Puts `image` on the clipboard as PNG data and as an image sized
-    // pixels ÷ `scale`.
-    static void copy(const QImage& image, double scale);
+    // pixels ÷ `scale`, once encoded off the main thread; then `done`.
+    static void copyAsync(const QImage& image, double scale, std::function<void()> done = {});
+    // Both with one encoding: the clipboard first, then the file.
+    static void copyAndSaveAsync(const QImage& image, double scale, const QString& folder, SaveDone done);
+    // Waits up to `timeoutMs` for copies and saves still in progress and
+    // finishes them now. True when none is left. Quitting does this too.
+    static bool finishPending(int timeoutMs);
     static QString saveFolder();
     static bool openEditor();
 

@@ -110,9 +110,9 @@ private slots:
         QPointer<QWidget> window(view->window());
         QTest::keyClick(view->window(), Qt::Key_C, Qt::ControlModifier);
         QTRY_VERIFY(window.isNull() || !window->isVisible());
-        const QByteArray png = clipboardFromAnotherClient("image/png");
+        // The shot reaches the clipboard once encoded, after the window is gone.
         QImage got;
-        QVERIFY(got.loadFromData(png, "PNG"));
+        QTRY_VERIFY_WITH_TIMEOUT(got.loadFromData(clipboardFromAnotherClient("image/png"), "PNG"), 10000);
         QCOMPARE(got.size(), QSize(800, 500));
         // The box was burned in: its outline is red, the inside still blue.
         QCOMPARE(got.pixelColor(110, 20).red() > 200, true);

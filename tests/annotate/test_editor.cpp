@@ -1,6 +1,7 @@
 #include "annotate/EditorModel.h"
 #include "annotate/EditorView.h"
 #include "platform/Defaults.h"
+#include "plvortak/PLVPencere.h"
 #include "support/TestMain.h"
 #include "system/Toast.h"
 
@@ -34,6 +35,13 @@ struct Editor {
     int closes = 0;
 };
 
+QString toastText()
+{
+    QWidget* panel = Toast::current();
+    auto* label = panel ? panel->findChild<QLabel*>(QStringLiteral("toastMessage")) : nullptr;
+    return label ? label->text().replace(QLatin1Char('\n'), QLatin1Char(' ')) : QString();
+}
+
 } // namespace
 
 class EditorTest : public QObject {
@@ -52,6 +60,7 @@ private slots:
     void saveShowsTheSavedLineAndStaysOpen();
     void failedSaveLeavesTheLineAndStaysOpen();
     void copyAndCloseCopiesClosesAndToasts();
+    void closedEditorStillGetsItsShot();
     void canvasStaysLeftToRight();
 };
 
@@ -201,6 +210,7 @@ void EditorTest::saveShowsTheSavedLineAndStaysOpen()
     QVERIFY(e.view->savedText().isEmpty());
     e.view->save();
     QCOMPARE(e.closes, 0);
+    QTRY_VERIFY(!e.view->savedText().isEmpty());
     const QStringList files = QDir(QuilloTest::root() + "/shots").entryList({"*.png"});
     QCOMPARE(files.size(), 1);
     QCOMPARE(e.view->savedText(), QStringLiteral("Kaydedildi: ") + files.first());
@@ -208,15 +218,22 @@ void EditorTest::saveShowsTheSavedLineAndStaysOpen()
 
 void EditorTest::failedSaveLeavesTheLineAndStaysOpen()
 {
-    Defaults::standard().set("kayitKlasoru", QuilloTest::root() + "/no/such/folder/\x01");
+    const QString folder = QuilloTest::root() + "/no/such/folder/\x01";
+    Defaults::standard().set("kayitKlasoru", folder);
     QFile blocker(QuilloTest::root() + "/no");
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     Editor e;
     e.view->save();
+    QTRY_COMPARE(toastText(), "Kaydedilemedi: " + folder);
+    Toast::show(QStringLiteral("-"), QString());
     e.view->sendToPdf();
+    QTRY_COMPARE(toastText(), "Kaydedilemedi: " + folder);
+    QCoreApplication::processEvents();
     QCOMPARE(e.closes, 0);
     QVERIFY(e.view->savedText().isEmpty());
+    // No hand-over was made, so no guidance about the other program either.
+    QVERIFY(!PLVPencere::mevcut());
     QFile::remove(QuilloTest::root() + "/no");
 }
 
@@ -225,9 +242,34 @@ void EditorTest::copyAndCloseCopiesClosesAndToasts()
     Editor e(shot(300, 200), 2);
     e.view->copyAndClose();
     QCOMPARE(e.closes, 1);
+    QTRY_COMPARE(toastText(), QStringLiteral("Panoya kopyalandı"));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    QVERIFY(data->hasImage() || data->hasFormat("image/png"));
-    QVERIFY(Toast::current());
+    QVERIFY(data->hasImage());
+    QCOMPARE(QImage::fromData(data->data("image/png"), "PNG").size(), QSize(300, 200));
+    QCOMPARE(qvariant_cast<QImage>(data->imageData()).deviceIndependentSize(), QSizeF(150, 100));
+}
+
+void EditorTest::closedEditorStillGetsItsShot()
+{
+    // The window goes away, as after "Kopyala ve Kapat", before the worker
+    // is done: the file and the clipboard still arrive, nothing touches the
+    // deleted view.
+    const QDir shots(QuilloTest::root() + "/shots");
+    for (const QString& name : shots.entryList({"*.png"}))
+        QFile::remove(shots.filePath(name));
+    {
+        Editor e(shot(640, 480));
+        e.view->save();
+    }
+    QTRY_COMPARE(shots.entryList({"*.png"}).size(), 1);
+    {
+        Editor e(shot(320, 240));
+        e.view->copyAndClose();
+    }
+    QTRY_COMPARE(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data("image/png"), "PNG").size(),
+                 QSize(320, 240));
+    QCOMPARE(toastText(), QStringLiteral("Panoya kopyalandı"));
+    QCOMPARE(shots.entryList({"*.png"}).size(), 1);
 }
 
 void EditorTest::canvasStaysLeftToRight()

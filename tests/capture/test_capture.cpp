@@ -5,6 +5,7 @@
 #include "capture/Capture.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/SelectionOverlay.h"
+#include "capture/ShotWriter.h"
 #include "platform/Defaults.h"
 #include "platform/Permissions.h"
 #include "platform/Sounds.h"
@@ -15,6 +16,8 @@
 
 #include <QClipboard>
 #include <QCursor>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -66,6 +69,44 @@ GrabbedWindow window(uint32_t id, const QRect& frame, qint64 pid = 4242)
     return w;
 }
 
+// Saves through the worker and waits, bounded, for the answer on the main
+// thread. Gives "unanswered" when none came.
+std::optional<QString> saveAndWait(const QImage& image, const QString& folder = {})
+{
+    bool answered = false;
+    std::optional<QString> got;
+    Capture::saveAsync(image, folder, [&](const std::optional<QString>& path) {
+        answered = true;
+        got = path;
+    });
+    QDeadlineTimer deadline(10000);
+    while (!answered && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return answered ? got : std::optional<QString>(QStringLiteral("unanswered"));
+}
+
+// A screen-sized shot with detail everywhere, slow enough to encode that a
+// second job is given while the first still runs.
+QImage detailedShot(int w = 2560, int h = 1440)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            line[x] = 0xff000000u | (seed >> 8);
+        }
+    }
+    return image;
+}
+
+QImage clipboardPng()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasFormat("image/png") ? QImage::fromData(data->data("image/png"), "PNG") : QImage();
+}
+
 } // namespace
 
 class TestCapture : public QObject {
@@ -105,6 +146,9 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void copyPutsPngAndImage();
+    void editorOffEncodesOnce();
+    void secondShotWhileFirstEncodes();
+    void quittingFinishesShotsInProgress();
 
 private:
     void waitForOverlays(int count);
@@ -343,7 +387,7 @@ void TestCapture::fullScreenTakesScreenUnderPointer()
     QVERIFY2(QRegularExpression("^Ekran Görüntüsü \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.png$")
                  .match(name).hasMatch(), qPrintable(name));
     QCOMPARE(QImage(m_shots.filePath(name)).size(), pixels);
-    QCOMPARE(toastText(), "Kopyalandı ve kaydedildi: " + name);
+    QTRY_COMPARE(toastText(), "Kopyalandı ve kaydedildi: " + name);
     QCOMPARE(QGuiApplication::clipboard()->image().size(), pixels);
     QCOMPARE(m_sounds, QStringList{"screen-capture"});
 }
@@ -596,7 +640,7 @@ void TestCapture::saveNeverOverwrites()
     // The first shot's name is taken already, by something else.
     QList<QString> written;
     for (int i = 0; i < 3; ++i) {
-        const auto path = Capture::save(image);
+        const auto path = saveAndWait(image);
         QVERIFY(path);
         written << *path;
     }
@@ -615,7 +659,7 @@ void TestCapture::saveNeverOverwrites()
     QVERIFY(taken.open(QIODevice::WriteOnly));
     taken.write("keep me");
     taken.close();
-    const auto other = Capture::save(image);
+    const auto other = saveAndWait(image);
     QVERIFY(other);
     QVERIFY(*other != taken.fileName());
     QVERIFY(taken.open(QIODevice::ReadOnly));
@@ -643,7 +687,7 @@ void TestCapture::saveFailures()
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::blue);
 
-    QCOMPARE(Capture::save(nullImage ? QImage() : image), std::optional<QString>());
+    QCOMPARE(saveAndWait(nullImage ? QImage() : image), std::optional<QString>());
     QCOMPARE(toastText(), "Kaydedilemedi: " + dir);
     QVERIFY(!QFileInfo::exists(m_shots.filePath("missing")));
     QCOMPARE(QDir(m_shots.path()).entryList(QDir::Files), QStringList{"plain.txt"});
@@ -660,7 +704,9 @@ void TestCapture::copyPutsPngAndImage()
 {
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(QColor(1, 2, 3));
-    Capture::copy(image, 2);
+    bool done = false;
+    Capture::copyAsync(image, 2, [&done] { done = true; });
+    QTRY_VERIFY(done);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data);
     QVERIFY(data->hasFormat("image/png"));
@@ -671,6 +717,57 @@ void TestCapture::copyPutsPngAndImage()
     const QImage held = qvariant_cast<QImage>(data->imageData());
     QCOMPARE(held.size(), QSize(40, 20));
     QCOMPARE(held.deviceIndependentSize(), QSizeF(20, 10));
+}
+
+void TestCapture::editorOffEncodesOnce()
+{
+    const int before = ShotWriter::encodings();
+    Capture::shared().start(Capture::Kind::Full);
+    QTRY_VERIFY(toastText().startsWith("Kopyalandı ve kaydedildi: "));
+    QCOMPARE(ShotWriter::encodings() - before, 1);
+    // The clipboard's PNG and the file are the same bytes.
+    const QString name = QDir(m_shots.path()).entryList(QDir::Files).value(0);
+    QFile file(m_shots.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("image/png"), file.readAll());
+}
+
+void TestCapture::secondShotWhileFirstEncodes()
+{
+    const QImage first = detailedShot();
+    QImage second(30, 20, QImage::Format_ARGB32_Premultiplied);
+    second.fill(QColor(200, 10, 10));
+    QStringList finished;
+    const auto record = [&finished](const std::optional<QString>& path) {
+        finished << (path ? QFileInfo(*path).fileName() : QStringLiteral("failed"));
+    };
+    Capture::copyAndSaveAsync(first, 1, {}, record);
+    Capture::copyAndSaveAsync(second, 1, {}, record);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 15000);
+
+    // Both files are there, in the order the shots were taken: the first
+    // one's name is never pushed aside by the later, quicker one.
+    QVERIFY(!finished.contains("failed"));
+    QCOMPARE(QImage(m_shots.filePath(finished[0])).size(), first.size());
+    QCOMPARE(QImage(m_shots.filePath(finished[1])).size(), second.size());
+    QVERIFY(finished[0] != finished[1]);
+    // The later shot is what stays on the clipboard, with its pixels intact.
+    const QImage held = clipboardPng();
+    QCOMPARE(held.size(), second.size());
+    QCOMPARE(held.pixelColor(3, 3), QColor(200, 10, 10));
+}
+
+void TestCapture::quittingFinishesShotsInProgress()
+{
+    const QImage image = detailedShot();
+    bool saved = false;
+    Capture::copyAndSaveAsync(image, 1, {}, [&saved](const std::optional<QString>& path) { saved = bool(path); });
+    // The application is about to quit: no event loop turns after this.
+    QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    QVERIFY(saved);
+    QCOMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(clipboardPng().size(), image.size());
+    QVERIFY(Capture::finishPending(0));
 }
 
 // Three screens, side by side: "left" at a negative origin, "main",
