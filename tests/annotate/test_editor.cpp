@@ -242,10 +242,11 @@ void EditorTest::copyAndCloseCopiesClosesAndToasts()
     Editor e(shot(300, 200), 2);
     e.view->copyAndClose();
     QCOMPARE(e.closes, 1);
-    QTRY_COMPARE(toastText(), QStringLiteral("Panoya kopyalandı"));
+    QTRY_COMPARE(QImage::fromData(QGuiApplication::clipboard()->mimeData()->data("image/png"), "PNG").size(),
+                 QSize(300, 200));
+    QCOMPARE(toastText(), QStringLiteral("Panoya kopyalandı"));
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data->hasImage());
-    QCOMPARE(QImage::fromData(data->data("image/png"), "PNG").size(), QSize(300, 200));
     QCOMPARE(qvariant_cast<QImage>(data->imageData()).deviceIndependentSize(), QSizeF(150, 100));
 }
 

@@ -184,6 +184,7 @@ void TestCapture::init()
     QDir(m_shots.path()).removeRecursively();
     QDir().mkpath(m_shots.path());
     QCursor::setPos(QPoint(100, 100));
+    QGuiApplication::clipboard()->clear();
 }
 
 void TestCapture::cleanup()
@@ -387,8 +388,10 @@ void TestCapture::fullScreenTakesScreenUnderPointer()
     QVERIFY2(QRegularExpression("^Ekran Görüntüsü \\d{4}-\\d\\d-\\d\\d \\d\\d\\.\\d\\d\\.\\d\\d\\.png$")
                  .match(name).hasMatch(), qPrintable(name));
     QCOMPARE(QImage(m_shots.filePath(name)).size(), pixels);
-    QTRY_COMPARE(toastText(), "Kopyalandı ve kaydedildi: " + name);
-    QCOMPARE(QGuiApplication::clipboard()->image().size(), pixels);
+    // The file is written before the clipboard and the toast follow, and
+    // an earlier case's toast may still show the same name.
+    QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), pixels);
+    QCOMPARE(toastText(), "Kopyalandı ve kaydedildi: " + name);
     QCOMPARE(m_sounds, QStringList{"screen-capture"});
 }
 
@@ -723,7 +726,8 @@ void TestCapture::editorOffEncodesOnce()
 {
     const int before = ShotWriter::encodings();
     Capture::shared().start(Capture::Kind::Full);
-    QTRY_VERIFY(toastText().startsWith("Kopyalandı ve kaydedildi: "));
+    QTRY_VERIFY(!clipboardPng().isNull());
+    QVERIFY(toastText().startsWith("Kopyalandı ve kaydedildi: "));
     QCOMPARE(ShotWriter::encodings() - before, 1);
     // The clipboard's PNG and the file are the same bytes.
     const QString name = QDir(m_shots.path()).entryList(QDir::Files).value(0);
