@@ -1,5 +1,6 @@
 #include "clipboard/ClipboardStore.h"
 #include "platform/Defaults.h"
+#include "support/FakeClipboardSetup.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
 #include "support/TestMain.h"
@@ -63,6 +64,7 @@ class ClipboardStoreTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<FakeClipboardSetup> setup;
     FakePasteboard* board = nullptr;
     FakeWorkspace* workspace = nullptr;
     QTemporaryDir* folder = nullptr;
@@ -89,23 +91,13 @@ private:
 private slots:
     void init()
     {
-        board = new FakePasteboard;
-        workspace = new FakeWorkspace;
-        Pasteboard::setGeneral(board);
-        Workspace::setShared(workspace);
-        folder = new QTemporaryDir(QuilloTest::root() + "/historyXXXXXX");
-        Defaults::standard().remove("panoSinir");
-        Defaults::standard().remove("panoDuraklat");
+        setup = std::make_unique<FakeClipboardSetup>();
+        board = &setup->board;
+        workspace = &setup->workspace;
+        folder = &setup->folder;
     }
 
-    void cleanup()
-    {
-        Pasteboard::setGeneral(nullptr);
-        Workspace::setShared(nullptr);
-        delete board;
-        delete workspace;
-        delete folder;
-    }
+    void cleanup() { setup.reset(); }
 
     void fixtureLoadsAndRoundTrips()
     {

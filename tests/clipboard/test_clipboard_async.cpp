@@ -2,6 +2,7 @@
 // out as if every copy had been recorded at once, in order.
 #include "clipboard/ClipboardStore.h"
 #include "platform/Defaults.h"
+#include "support/FakeClipboardSetup.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeWorkspace.h"
 #include "support/TestMain.h"
@@ -116,6 +117,7 @@ class ClipboardAsyncTest : public QObject {
     Q_OBJECT
 
 private:
+    std::unique_ptr<FakeClipboardSetup> setup;
     FakePasteboard* board = nullptr;
     FakeWorkspace* workspace = nullptr;
     QTemporaryDir* folder = nullptr;
@@ -135,23 +137,13 @@ private:
 private slots:
     void init()
     {
-        board = new FakePasteboard;
-        workspace = new FakeWorkspace;
-        Pasteboard::setGeneral(board);
-        Workspace::setShared(workspace);
-        folder = new QTemporaryDir(QuilloTest::root() + "/historyXXXXXX");
-        Defaults::standard().remove("panoSinir");
-        Defaults::standard().remove("panoDuraklat");
+        setup = std::make_unique<FakeClipboardSetup>();
+        board = &setup->board;
+        workspace = &setup->workspace;
+        folder = &setup->folder;
     }
 
-    void cleanup()
-    {
-        Pasteboard::setGeneral(nullptr);
-        Workspace::setShared(nullptr);
-        delete board;
-        delete workspace;
-        delete folder;
-    }
+    void cleanup() { setup.reset(); }
 
     // Copies that arrive while an image is encoded join the history after it,
     // repeats still find their older entry, and an entry copied back meanwhile
