@@ -1,6 +1,7 @@
 // Captures through the real program, the ways a user starts them: the global
 // shortcuts, a URL command and a second launch; with the editor setting off,
 // each shot lands in the shots folder, on the clipboard and in the history.
+#include "platform/Defaults.h"
 #include "support/TestMain.h"
 
 #include <QDir>
@@ -81,8 +82,9 @@ private slots:
         m_quillo.setProcessChannelMode(QProcess::ForwardedChannels);
         m_quillo.start(QStringLiteral(QUILLO_BINARY), {});
         QVERIFY(m_quillo.waitForStarted());
-        // Ready once the history folder exists and the shortcuts are grabbed.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QuilloTest::root() + "/home/.local/share/Quillo/resimler"), 15000);
+        // Ready once the launch has run to its end (the permission summary is
+        // stored after the shortcuts are grabbed).
+        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
     }
 
     void cleanupTestCase()

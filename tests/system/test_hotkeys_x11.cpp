@@ -3,6 +3,7 @@
 // key names of the server's US layout.
 #include "platform/HotKeyCenter.h"
 #include "platform/X11.h"
+#include "platform/Defaults.h"
 #include "support/TestMain.h"
 #include "system/Hotkeys.h"
 
@@ -226,6 +227,9 @@ private slots:
         program.start(QStringLiteral(QUILLO_BINARY), {});
         QVERIFY(program.waitForStarted());
         OtherClient other;
+        // The launch has run to its end once the permission summary is stored
+        // (on a loaded machine that can take a while).
+        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 30000);
         // Once the program is up it holds ⇧⌘V: another client is refused.
         const uint16_t shiftSuper = XCB_MOD_MASK_4 | XCB_MOD_MASK_SHIFT;
         QVERIFY(QTest::qWaitFor([&] { return other.heldElsewhere(XKB_KEY_v, shiftSuper); }, 15000));
