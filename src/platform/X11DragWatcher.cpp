@@ -173,6 +173,15 @@ void X11DragWatcher::ownerChanged(uint32_t owner, uint32_t time)
     m_answerTimer.start();
 }
 
+xcb_get_property_reply_t* X11DragWatcher::takeAnswer()
+{
+    // Reading with delete: the source sees the property go and, for an
+    // answer in pieces, sends the next one.
+    return xcb_get_property_reply(
+        m_conn, xcb_get_property(m_conn, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxReadBytes / 4),
+        nullptr);
+}
+
 void X11DragWatcher::selectionAnswered(uint32_t property, uint32_t time)
 {
     if (!m_pending || m_incrReading || time != m_requestTime)
@@ -181,9 +190,7 @@ void X11DragWatcher::selectionAnswered(uint32_t property, uint32_t time)
         decide(false);
         return;
     }
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_conn, xcb_get_property(m_conn, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxReadBytes / 4),
-        nullptr);
+    xcb_get_property_reply_t* reply = takeAnswer();
     if (!reply) {
         decide(false);
         return;
@@ -215,9 +222,7 @@ void X11DragWatcher::propertyChanged(uint32_t atom, uint8_t state)
     }
     if (!m_pending || !m_incrReading)
         return;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        m_conn, xcb_get_property(m_conn, 1, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY, 0, kMaxReadBytes / 4),
-        nullptr);
+    xcb_get_property_reply_t* reply = takeAnswer();
     if (!reply) {
         decide(false);
         return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 struct xcb_connection_t;
+struct xcb_get_property_reply_t;
 class QSocketNotifier;
 
 // The X11 drag watcher (see DragWatcher). It opens a connection of its own to
@@ -32,6 +33,8 @@ private:
     void readEvents();
     void handleEvent(const void* event);
     void ownerChanged(uint32_t owner, uint32_t time);
+    // The drag source's answer in our property, read and deleted; null on failure.
+    xcb_get_property_reply_t* takeAnswer();
     void selectionAnswered(uint32_t property, uint32_t time);
     void propertyChanged(uint32_t atom, uint8_t state);
     void decide(bool files);
