@@ -145,10 +145,14 @@ void PastePanelController::show()
 {
     // The window in front now gets the paste; a show over our own panel keeps
     // the window remembered before.
+    // One of our own windows in front (or none) is no target: the window of
+    // an earlier show would be a stale one, so nothing is typed then.
     const Workspace::Application front = Workspace::shared().frontmostApplication();
     const bool ours = m_panel && m_panel->isVisible() && m_panel->winId() == WId(front.window);
-    if (!ours && (front.pid == 0 || front.pid != QCoreApplication::applicationPid()))
-        m_previous = front.window;
+    if (!ours) {
+        const bool ownWindow = front.pid != 0 && front.pid == QCoreApplication::applicationPid();
+        m_previous = ownWindow ? 0 : front.window;
+    }
 
     m_model->setQuery(QString());
     m_model->setSelection(0);

@@ -92,6 +92,7 @@ private slots:
         keys.pastes = 0;
         keys.times.clear();
         workspace.front.window = 77;
+        workspace.front.pid = 4242;
         workspace.windows = {77};
         workspace.activated.clear();
     }
@@ -336,6 +337,26 @@ private slots:
         workspace.front.window = 5;
         key(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Panoya kopyalandı."), 5000);
+        QCOMPARE(keys.pastes, 0);
+    }
+
+    void ownWindowInFrontIsNoTarget()
+    {
+        // A first show remembers another program's window.
+        fill({"first", "second"});
+        panel().show();
+        QCOMPARE(panel().rememberedWindow(), uint32_t(77));
+        panel().hide();
+        // Later one of our own windows (settings, the tray popover) is in
+        // front: the window of the first show must not receive the keys.
+        workspace.front.window = 31;
+        workspace.front.pid = QCoreApplication::applicationPid();
+        workspace.windows = {77, 31};
+        panel().show();
+        key(Qt::Key_Return);
+        QCOMPARE(board.text(), QStringLiteral("first"));
+        QCOMPARE(toastText(), QStringLiteral("Panoya kopyalandı."));
+        QVERIFY(workspace.activated.isEmpty());
         QCOMPARE(keys.pastes, 0);
     }
 
