@@ -355,6 +355,10 @@ void ClipboardStore::start()
 
 void ClipboardStore::poll()
 {
+    // The samples stay what they are for the rest of the process, even when
+    // an entry is copied back from them.
+    if (m_sample)
+        return;
     Pasteboard& board = Pasteboard::general();
     const quint64 count = board.changeCount();
     if (count == m_lastChange)
@@ -739,6 +743,7 @@ void ClipboardStore::loadSample()
         m_timer->deleteLater();
     }
     m_noSave = true;
+    m_sample = true;
     const QString samples[] = {
         Tr::text("Toplantı Perşembe 14.00'te, öğretmenler odasında"),
         QStringLiteral("https://" QUILLO_WEB_HOST "/quillo/"),

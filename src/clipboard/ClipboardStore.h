@@ -126,6 +126,7 @@ private:
     QPointer<QTimer> m_timer;
     bool m_ignoreNextChange = false;
     bool m_noSave = false; // sample history, or a damaged file that could not be moved aside
+    bool m_sample = false; // the sample history is shown: nothing is recorded any more
     bool m_saveWarned = false;
     std::deque<std::shared_ptr<Pending>> m_pending;
     // One image at a time: a 4K decode and encode holds about 100 MB.

@@ -605,6 +605,14 @@ private slots:
         QVERIFY(store->items().at(1).text->endsWith("/quillo/"));
         QCOMPARE(store->items().at(0).hash, ClipboardStore::hash(*store->items().at(0).text));
         store->togglePin(store->items().first());
+        // A copy made meanwhile is not recorded, not even by the check for
+        // new copies that copying an entry back makes first.
+        copyText(*store, "made after the samples");
+        board->setContents({{QStringLiteral("text/plain"), QByteArrayLiteral("also after the samples")}});
+        store->copyToPasteboard(store->items().at(3));
+        QCOMPARE(store->items().size(), 7);
+        for (const ClipItem& item : store->items())
+            QVERIFY(!item.text->contains("after the samples"));
         QCOMPARE(savedArray().size(), 1);
         QCOMPARE(savedArray().first().toObject().value("text").toString(), QStringLiteral("real"));
     }
