@@ -153,6 +153,7 @@ void PastePanelController::show()
         const bool ownWindow = front.pid != 0 && front.pid == QCoreApplication::applicationPid();
         m_previous = ownWindow ? 0 : front.window;
     }
+    ++m_pasteGeneration;
 
     m_model->setQuery(QString());
     m_model->setSelection(0);
@@ -206,6 +207,7 @@ void PastePanelController::paste(const ClipItem& item)
                     QStringLiteral("exclamationmark.triangle.fill"));
         return;
     }
+    const quint64 generation = ++m_pasteGeneration;
     store.copyToPasteboard(item);
     hide();
     if (!Permissions::accessibilityTrusted()) {
@@ -220,14 +222,16 @@ void PastePanelController::paste(const ClipItem& item)
         return;
     }
     QPointer<PastePanelController> self(this);
-    MainThread::postAfter(kPasteDelayMs, [self, window] {
+    MainThread::postAfter(kPasteDelayMs, [self, window, generation] {
         if (self)
-            self->sendWhenFocused(window, 15);
+            self->sendWhenFocused(window, 15, generation);
     }, this);
 }
 
-void PastePanelController::sendWhenFocused(uint32_t window, int attemptsLeft)
+void PastePanelController::sendWhenFocused(uint32_t window, int attemptsLeft, quint64 paste)
 {
+    if (paste != m_pasteGeneration)
+        return;
     Workspace& workspace = Workspace::shared();
     if (!workspace.windowExists(window)) {
         Toast::show(Tr::text("Panoya kopyalandı."), QStringLiteral("doc.on.clipboard"));
@@ -244,9 +248,9 @@ void PastePanelController::sendWhenFocused(uint32_t window, int attemptsLeft)
         return;
     }
     QPointer<PastePanelController> self(this);
-    MainThread::postAfter(40, [self, window, attemptsLeft] {
+    MainThread::postAfter(40, [self, window, attemptsLeft, paste] {
         if (self)
-            self->sendWhenFocused(window, attemptsLeft - 1);
+            self->sendWhenFocused(window, attemptsLeft - 1, paste);
     }, this);
 }
 

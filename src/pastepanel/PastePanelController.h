@@ -60,10 +60,13 @@ signals:
 private:
     PastePanelController();
     void createPanel();
-    void sendWhenFocused(uint32_t window, int attemptsLeft);
+    void sendWhenFocused(uint32_t window, int attemptsLeft, quint64 paste);
 
     QPointer<QWidget> m_panel;
     PastePanelView* m_view = nullptr;
     PasteModel* m_model = nullptr;
     uint32_t m_previous = 0;
+    // Raised by every show and paste: a Ctrl+V still waiting from an earlier
+    // paste is then dropped (the clipboard no longer holds its entry).
+    quint64 m_pasteGeneration = 0;
 };

@@ -340,6 +340,28 @@ private slots:
         QCOMPARE(keys.pastes, 0);
     }
 
+    void laterPasteCancelsAWaitingCtrlV()
+    {
+        // The window manager is slow to hand the keyboard back; meanwhile
+        // the user opens the panel again (nothing is active) and picks
+        // another entry, which is then only copied.
+        fill({"first", "second"});
+        panel().show();
+        key(Qt::Key_Return);
+        workspace.front.window = 0;
+        panel().show();
+        key(Qt::Key_Down);
+        key(Qt::Key_Return);
+        QCOMPARE(board.text(), QStringLiteral("second"));
+        QCOMPARE(toastText(), QStringLiteral("Panoya kopyalandı."));
+        // Now the first window comes back: the first paste's Ctrl+V would
+        // paste "second", which the user chose not to type.
+        workspace.front.window = 77;
+        const qint64 since = keys.clock.elapsed();
+        QTRY_VERIFY_WITH_TIMEOUT(keys.clock.elapsed() - since > 10 * PastePanelController::kPasteDelayMs, 5000);
+        QCOMPARE(keys.pastes, 0);
+    }
+
     void ownWindowInFrontIsNoTarget()
     {
         // A first show remembers another program's window.
