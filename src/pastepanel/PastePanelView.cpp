@@ -343,7 +343,10 @@ PastePanelView::PastePanelView(PasteModel& model, ClipboardStore& store, std::fu
     });
     connect(&m_model, &PasteModel::resultsChanged, this, &PastePanelView::syncResults);
     connect(&m_model, &PasteModel::selectionChanged, this, &PastePanelView::syncSelection);
-    connect(&m_model, &PasteModel::focusTokenChanged, this, [this] { m_search->setFocus(Qt::OtherFocusReason); });
+    connect(&m_model, &PasteModel::focusTokenChanged, this, [this] {
+        m_thumbnails->forgetFailures(); // each show looks at the image files afresh
+        m_search->setFocus(Qt::OtherFocusReason);
+    });
     m_search->installEventFilter(this);
     installEventFilter(this);
     m_search->setText(m_model.query());

@@ -19,6 +19,10 @@ public:
     // (`failed` tells).
     QImage thumbnail(const QString& path, const QSize& size);
     bool failed(const QString& path) const { return m_failed.contains(path); }
+    // Files that did not decode are tried again at their next request: an
+    // image file that was missing comes back when the same picture is
+    // copied again.
+    void forgetFailures() { m_failed.clear(); }
 
 signals:
     void ready(const QString& path);

@@ -2,6 +2,7 @@
 #include "pastepanel/PasteModel.h"
 #include "pastepanel/PastePanelController.h"
 #include "pastepanel/PastePanelView.h"
+#include "pastepanel/ThumbnailCache.h"
 #include "platform/Permissions.h"
 #include "support/FakeKeySynth.h"
 #include "support/FakePasteboard.h"
@@ -380,6 +381,38 @@ private slots:
         QCOMPARE(toastText(), QStringLiteral("Panoya kopyalandı."));
         QVERIFY(workspace.activated.isEmpty());
         QCOMPARE(keys.pastes, 0);
+    }
+
+    void thumbnailOfAFileThatCameBack()
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        board.setContents({{"image/png", png}});
+        store().poll();
+        QTRY_VERIFY(!store().hasPending());
+        const QString path = store().imagesDir() + "/" + *store().items().first().imageFile;
+        QFile::remove(path);
+        auto* thumbnails = view() ? view()->findChild<ThumbnailCache*>() : nullptr;
+        panel().show();
+        if (!thumbnails)
+            thumbnails = view()->findChild<ThumbnailCache*>();
+        QVERIFY(thumbnails);
+        const QSize size(34, 26);
+        thumbnails->thumbnail(path, size);
+        QTRY_VERIFY(thumbnails->failed(path));
+        panel().hide();
+        // The same picture copied again writes the file anew.
+        board.setContents({{"image/png", png}});
+        store().poll();
+        QTRY_VERIFY(!store().hasPending());
+        QVERIFY(QFile::exists(path));
+        panel().show();
+        thumbnails->thumbnail(path, size);
+        QTRY_VERIFY(!thumbnails->thumbnail(path, size).isNull());
     }
 
     void pasteOfMissingImage()
