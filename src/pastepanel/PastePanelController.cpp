@@ -238,7 +238,9 @@ void PastePanelController::sendWhenFocused(uint32_t window, int attemptsLeft, qu
         return;
     }
     if (workspace.frontmostApplication().window == window) {
-        sendCommandV();
+        // No keys could be made: the user pastes by hand, and is told so.
+        if (!sendCommandV())
+            Toast::show(Tr::text("Panoya kopyalandı."), QStringLiteral("doc.on.clipboard"));
         return;
     }
     // The window manager has not given it the keyboard yet: wait a little

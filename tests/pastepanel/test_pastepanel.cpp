@@ -92,6 +92,7 @@ private slots:
         trusted = true;
         keys.pastes = 0;
         keys.times.clear();
+        keys.fail = false;
         workspace.front.window = 77;
         workspace.front.pid = 4242;
         workspace.windows = {77};
@@ -360,6 +361,18 @@ private slots:
         workspace.front.window = 77;
         const qint64 since = keys.clock.elapsed();
         QTRY_VERIFY_WITH_TIMEOUT(keys.clock.elapsed() - since > 10 * PastePanelController::kPasteDelayMs, 5000);
+        QCOMPARE(keys.pastes, 0);
+    }
+
+    void keysThatCannotBeMadeAreReported()
+    {
+        fill({"only"});
+        keys.fail = true;
+        panel().show();
+        Toast::show(QStringLiteral("before"), QStringLiteral("doc.on.clipboard"));
+        key(Qt::Key_Return);
+        QCOMPARE(board.text(), QStringLiteral("only"));
+        QTRY_COMPARE_WITH_TIMEOUT(toastText(), QStringLiteral("Panoya kopyalandı."), 5000);
         QCOMPARE(keys.pastes, 0);
     }
 
