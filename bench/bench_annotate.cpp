@@ -55,6 +55,22 @@ void dragStep2880(benchmark::State& state)
 }
 BENCHMARK(dragStep2880)->Unit(benchmark::kMillisecond)->MinTime(2);
 
+// A drag step on a shot that already holds a text mark of `range(0)`
+// characters (only what reaches the shot is drawn).
+void dragStepWithLongText2880(benchmark::State& state)
+{
+    EditorModel model(noise(2880, 1800), 2);
+    model.setMarks({Mark{QUuid::createUuid(), Mark::Tool::Text, {40, 40}, {40, 40}, Qt::red,
+                         QString(int(state.range(0)), QLatin1Char('x'))}});
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        model.setDraft(Mark{QUuid::createUuid(), Mark::Tool::Rect, {100, 100}, {400.0 + i % 100, 300}, Qt::red, {}});
+        benchmark::DoNotOptimize(model.rendered());
+    }
+}
+BENCHMARK(dragStepWithLongText2880)->Arg(20)->Arg(5000)->Unit(benchmark::kMillisecond)->MinTime(1);
+
 } // namespace
 
 int main(int argc, char** argv)

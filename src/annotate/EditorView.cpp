@@ -211,14 +211,21 @@ EditorView::EditorView(EditorModel* model, std::function<void()> close, QWidget*
         button->setStyleSheet(QStringLiteral("QToolButton { padding: 6px 10px; border-radius: 8px; border: none; }"
                                              "QToolButton:checked { background: %1; }")
                                   .arg(selected.name(QColor::HexArgb)));
-        connect(button, &QToolButton::clicked, this, [this, tool] { m_model->setTool(tool); });
+        // A click toggles a checkable button; the model decides what stays checked.
+        connect(button, &QToolButton::clicked, this, [this, tool] {
+            m_model->setTool(tool);
+            refresh();
+        });
         tools->addWidget(button);
         m_toolButtons << button;
     }
     tools->addWidget(divider(Qt::Vertical, this));
     for (const QColor& color : swatches()) {
         auto* swatch = new Swatch(color, this);
-        connect(swatch, &QAbstractButton::clicked, this, [this, color] { m_model->setColor(color); });
+        connect(swatch, &QAbstractButton::clicked, this, [this, color] {
+            m_model->setColor(color);
+            refresh();
+        });
         tools->addWidget(swatch);
         m_swatchButtons << swatch;
     }

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <cmath>
 
 namespace Renderer {
@@ -53,7 +54,51 @@ void drawBox(QPainter& p, const Mark& mark, double lineWidth)
         p.drawRoundedRect(r, radius, radius);
 }
 
-void drawText(QPainter& p, const Mark& mark, double textSize)
+bool hasRightToLeft(const QString& text)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The part of a line of text that can reach the bitmap when it starts `room`
+// pixels before the bitmap's right edge. Turning thousands of glyphs into
+// outlines takes far longer than a frame, and every drag step renders again,
+// so the characters past the edge (with a margin of one text size for
+// kerning and the outline) are left out. Right-to-left text is laid out in
+// another order than it is stored and is kept whole.
+QString visibleText(const QString& text, const QFontMetricsF& metrics, double room, double margin)
+{
+    if (room + margin <= 0)
+        return {};
+    if (hasRightToLeft(text))
+        return text;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    double x = 0;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype to = clusters.toNextBoundary();
+        if (to < 0)
+            break;
+        x += metrics.horizontalAdvance(text.mid(from, to - from));
+        from = to;
+        if (x > room + margin)
+            return text.left(from);
+    }
+    return text;
+}
+
+void drawText(QPainter& p, const Mark& mark, double textSize, const QSize& bitmap)
 {
     if (mark.text.isEmpty())
         return;
@@ -61,8 +106,14 @@ void drawText(QPainter& p, const Mark& mark, double textSize)
     font.setPixelSize(std::max(1, int(std::lround(textSize))));
     font.setBold(true);
     const QFontMetricsF metrics(font);
+    // A line wholly above or below the bitmap draws nothing.
+    if (mark.start.y() + metrics.height() + textSize < 0 || mark.start.y() - textSize > bitmap.height())
+        return;
+    const QString text = visibleText(mark.text, metrics, bitmap.width() - mark.start.x(), textSize);
+    if (text.isEmpty())
+        return;
     QPainterPath path;
-    path.addText(QPointF(mark.start.x(), mark.start.y() + metrics.ascent()), font, mark.text);
+    path.addText(QPointF(mark.start.x(), mark.start.y() + metrics.ascent()), font, text);
     p.fillPath(path, mark.color);
     // Outlined in white, 3 % of the text size wide.
     p.strokePath(path, QPen(Qt::white, textSize * 0.03, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -163,7 +214,7 @@ QImage render(const QImage& base, const QList<Mark>& marks, double scale)
                 drawBox(p, mark, lineWidth);
                 break;
             case Mark::Tool::Text:
-                drawText(p, mark, textSize);
+                drawText(p, mark, textSize, out.size());
                 break;
             case Mark::Tool::Blur: {
                 const QRectF r = markRect(mark);

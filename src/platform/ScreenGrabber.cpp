@@ -213,7 +213,7 @@ public:
     QImage grabWindow(const GrabbedWindow& window, double* scale, QString* error) override
     {
         QScreen* screen = nullptr;
-        const QRect native = toNative(window.frame, &screen);
+        toNative(window.frame, &screen);
         if (!screen) {
             *error = QString::fromUtf8(kNoWindow);
             return {};
@@ -225,9 +225,15 @@ public:
                 return own;
         }
         // A crop of the root at the window's frame; whatever lies above the
-        // window shows in it too.
-        const QRect local = window.frame.translated(-screen->geometry().topLeft());
-        QImage image = grabScreen(screen, local, native.size(), error);
+        // window shows in it too. Only the part on its screen has pixels to
+        // read: the rest is cut off, not stretched into the frame's size.
+        const QRect visible = window.frame & screen->geometry();
+        if (visible.isEmpty()) {
+            *error = QString::fromUtf8(kNoWindow);
+            return {};
+        }
+        const QRect local = visible.translated(-screen->geometry().topLeft());
+        QImage image = grabScreen(screen, local, QHighDpi::toNativePixels(visible, screen).size(), error);
         if (image.isNull())
             *error = QString::fromUtf8(kNoWindow);
         return image;

@@ -62,6 +62,8 @@ private slots:
     void marksDrawInOrderWithDraftLast();
     void textHasWhiteOutlineAndEmptyTextDrawsNothing();
     void degenerateMarksDoNotFail();
+    void longTextLooksTheSameOnTheBitmap_data();
+    void longTextLooksTheSameOnTheBitmap();
     void renderedKeepsTheScale();
 };
 
@@ -278,6 +280,45 @@ void AnnotateTest::degenerateMarksDoNotFail()
     QCOMPARE(out.size(), shot.size());
     QVERIFY(countColor(Renderer::render(shot, {marks.at(2)}, 1), qRgb(255, 0, 0), QRect(0, 0, 50, 50)) >= 0);
     QVERIFY(Renderer::render(shot, {marks.at(0)}, 1) != Renderer::render(shot, {}, 1));
+}
+
+void AnnotateTest::longTextLooksTheSameOnTheBitmap_data()
+{
+    QTest::addColumn<QPointF>("start");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("from the left") << QPointF(10, 10) << QString(5000, QLatin1Char('x'));
+    QTest::newRow("at the right edge") << QPointF(195, 10) << QString(5000, QLatin1Char('W'));
+    QTest::newRow("starting beside the shot") << QPointF(-60, 10) << QString(3000, QLatin1Char('m'));
+    QTest::newRow("combining marks") << QPointF(10, 10) << QString::fromUtf8("e\u0301a").repeated(2000);
+    QTest::newRow("past the right edge") << QPointF(260, 10) << QString(3000, QLatin1Char('x'));
+    QTest::newRow("right to left") << QPointF(10, 10) << QString::fromUtf8("\u0633\u0644\u0627\u0645 ").repeated(60);
+}
+
+// However long a text is, what lands on the shot is what the same text draws
+// on a shot wide enough to hold it all.
+void AnnotateTest::longTextLooksTheSameOnTheBitmap()
+{
+    QFETCH(QPointF, start);
+    QFETCH(QString, text);
+    const QList<Mark> marks{mark(Mark::Tool::Text, start, start, Qt::red, text)};
+    const QImage narrow = Renderer::render(solid(200, 60, Qt::black), marks, 1);
+    // Wide enough for the first few hundred characters, which cover far more than 200 pixels.
+    QList<Mark> wideMarks = marks;
+    wideMarks[0].text = text.left(300);
+    const QImage wide = Renderer::render(solid(20000, 60, Qt::black), wideMarks, 1);
+    // Glyphs cut by the shot's edge may differ by one step of antialiasing.
+    const QImage part = wide.copy(0, 0, 200, 60);
+    int differing = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const QRgb a = narrow.pixel(x, y);
+            const QRgb b = part.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2
+                || std::abs(qBlue(a) - qBlue(b)) > 2;
+        }
+    }
+    QCOMPARE(differing, 0);
+    QVERIFY(countColor(narrow, qRgb(255, 0, 0), QRect(0, 0, 200, 60)) > 0 || start.x() >= 200);
 }
 
 void AnnotateTest::renderedKeepsTheScale()

@@ -1,5 +1,7 @@
 #include "annotate/EditorModel.h"
 #include "annotate/EditorView.h"
+#include "annotate/PinnedImage.h"
+#include "app/WindowManager.h"
 #include "platform/Defaults.h"
 #include "plvortak/PLVPencere.h"
 #include "support/TestMain.h"
@@ -12,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QToolButton>
 
 namespace {
@@ -56,6 +59,9 @@ private slots:
     void textFieldOnlyForTextTool();
     void toolBarFitsWithTheTextField();
     void undoButtonFollowsMarks();
+    void clickingTheCurrentChoiceKeepsItMarked_data();
+    void clickingTheCurrentChoiceKeepsItMarked();
+    void closedEditorWindowFreesItsShot();
     void shortcutsInATextFieldActOnTheText();
     void saveShowsTheSavedLineAndStaysOpen();
     void failedSaveLeavesTheLineAndStaysOpen();
@@ -182,6 +188,70 @@ void EditorTest::undoButtonFollowsMarks()
     undo->click();
     QVERIFY(e.view->model()->marks().isEmpty());
     QVERIFY(!undo->isEnabled());
+}
+
+void EditorTest::clickingTheCurrentChoiceKeepsItMarked_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("tool") << QStringLiteral("tool");
+    QTest::newRow("swatch") << QStringLiteral("swatch");
+}
+
+// A tool or colour that is already chosen stays shown as chosen when it is
+// clicked again, and the other choices stay unmarked.
+void EditorTest::clickingTheCurrentChoiceKeepsItMarked()
+{
+    QFETCH(QString, kind);
+    Editor e;
+    QList<QAbstractButton*> buttons;
+    if (kind == "tool") {
+        for (Mark::Tool tool : Mark::tools())
+            buttons << e.view->findChild<QToolButton*>("tool-" + Mark::rawValue(tool));
+    } else {
+        for (QAbstractButton* b : e.view->findChildren<QAbstractButton*>()) {
+            if (!qobject_cast<QToolButton*>(b) && b->isCheckable())
+                buttons << b;
+        }
+    }
+    QCOMPARE(buttons.size(), kind == "tool" ? 4 : 6);
+    auto checked = [&buttons] {
+        QList<int> on;
+        for (int i = 0; i < buttons.size(); ++i) {
+            if (buttons.at(i)->isChecked())
+                on << i;
+        }
+        return on;
+    };
+    QCOMPARE(checked(), QList<int>{0}); // arrow, red
+    buttons.at(0)->click();
+    QCOMPARE(checked(), QList<int>{0});
+    buttons.at(2)->click();
+    QCOMPARE(checked(), QList<int>{2});
+    buttons.at(2)->click();
+    QCOMPARE(checked(), QList<int>{2});
+    if (kind == "tool")
+        QCOMPARE(e.view->model()->tool(), Mark::Tool::Text);
+    else
+        QCOMPARE(e.view->model()->color(), EditorView::swatches().at(2));
+}
+
+// Closing an editor window lets go of its model and with it the shot.
+void EditorTest::closedEditorWindowFreesItsShot()
+{
+    WindowManager& wm = WindowManager::shared();
+    wm.showEditor(shot(640, 480), 1);
+    const QString key = wm.keys().filter(QStringLiteral("duzenle-")).constFirst();
+    QPointer<EditorModel> model = wm.window(key)->findChild<EditorModel*>();
+    QVERIFY(model);
+    QPointer<EditorView> view = wm.window(key)->findChild<EditorView*>();
+    view->pin();
+    QTRY_VERIFY(model.isNull());
+    QVERIFY(!wm.keys().contains(key));
+    // The pinned copy lives on its own until it is closed.
+    QCOMPARE(PinnedImage::panels().size(), 1);
+    QPointer<QWidget> panel = PinnedImage::panels().constFirst();
+    panel->close();
+    QTRY_VERIFY(panel.isNull());
 }
 
 void EditorTest::shortcutsInATextFieldActOnTheText()

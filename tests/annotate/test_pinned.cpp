@@ -1,3 +1,5 @@
+#include <QPointer>
+#include <QMouseEvent>
 #include "annotate/PinnedImage.h"
 #include "clipboard/ClipboardStore.h"
 #include "support/TestMain.h"
@@ -13,6 +15,7 @@ private slots:
     void panelSize();
     void pinsAreSeparateAndCloseFreesThem();
     void copyLeavesOnlyTheImage();
+    void resizeKeepsProportionsAndHoverShowsClose();
     void copyIsRecordedInTheHistory();
 };
 
@@ -53,6 +56,35 @@ void PinnedTest::pinsAreSeparateAndCloseFreesThem()
     QCOMPARE(PinnedImage::panels(), QList<QWidget*>{second});
     second->close();
     QTRY_VERIFY(PinnedImage::panels().isEmpty());
+}
+
+void PinnedTest::resizeKeepsProportionsAndHoverShowsClose()
+{
+    QImage shot(600, 400, QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::gray);
+    QPointer<QWidget> panel = PinnedImage::show(shot, 1);
+    auto* view = panel->findChild<PinnedView*>();
+    QCOMPARE(panel->size(), QSize(600, 400));
+
+    // Dragging the bottom-right corner: the width leads, the height follows.
+    const QPoint grip(595, 395);
+    auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &event);
+    };
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, grip + QPoint(-300, 50), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, grip + QPoint(-300, 50), Qt::LeftButton, Qt::NoButton);
+    QTRY_COMPARE(panel->size(), QSize(300, 200));
+
+    // The close button is there only while the pointer is over the shot.
+    QVERIFY(!view->isHovered());
+    QEnterEvent enter(QPointF(150, 100), QPointF(150, 100), view->mapToGlobal(QPointF(150, 100)));
+    QCoreApplication::sendEvent(view, &enter);
+    QVERIFY(view->isHovered());
+    send(QEvent::MouseButtonPress, view->closeButtonRect().center(), Qt::LeftButton, Qt::LeftButton);
+    QTRY_VERIFY(panel.isNull());
+    QVERIFY(PinnedImage::panels().isEmpty());
 }
 
 void PinnedTest::copyLeavesOnlyTheImage()

@@ -46,6 +46,7 @@ private slots:
     void cleanupTestCase();
     void windowListFollowsStacking();
     void realPixels();
+    void windowPartlyOffScreen();
     void fullScreenLandsInShotsFolder();
     void areaDragWithRealPointer();
 
@@ -137,6 +138,40 @@ void TestCaptureX11::realPixels()
     QCOMPARE(scale, 1.0);
     QCOMPARE(whole.size(), helper->frame.size());
     QCOMPARE(whole.pixelColor(whole.width() / 2, whole.height() / 2).name(), kHelperColour.name());
+}
+
+void TestCaptureX11::windowPartlyOffScreen()
+{
+    // A window hanging over the right edge: only its visible part can be
+    // read, and it must come out at its own size, not stretched to the frame.
+    QProcess edge;
+    edge.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    edge.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(QUILLO_TEST_DATA "/helper_window.py"),
+                                           "quillo-edge", "33cc66", "1720", "600", "400", "200"});
+    QVERIFY(edge.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow("quillo-edge").has_value(), 10000);
+    const auto window = findWindow("quillo-edge");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect visible = window->frame & screen->geometry();
+    QVERIFY2(visible.width() < window->frame.width(),
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4").arg(window->frame.x()).arg(window->frame.y())
+                            .arg(window->frame.width()).arg(window->frame.height())));
+
+    double scale = 0;
+    QString error;
+    const QImage image = ScreenGrabber::shared().grabWindow(*window, &scale, &error);
+    QVERIFY2(!image.isNull(), qPrintable(error));
+    QCOMPARE(image.size(), visible.size());
+    // The right-most column is the window's, at the same place as on screen.
+    const QImage screenPart = ScreenGrabber::shared().grabScreen(
+        screen, visible.translated(-screen->geometry().topLeft()), visible.size(), &error);
+    QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2),
+             screenPart.pixelColor(screenPart.width() - 1, screenPart.height() / 2));
+    QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 5), screenPart.pixelColor(image.width() / 2, image.height() - 5));
+
+    edge.closeWriteChannel();
+    QVERIFY(edge.waitForFinished(3000));
+    QTRY_VERIFY(!findWindow("quillo-edge"));
 }
 
 void TestCaptureX11::fullScreenLandsInShotsFolder()
