@@ -315,7 +315,7 @@ QList<ClipItem> ClipboardStore::search(const QString& query) const
         --end;
     if (begin == end)
         return visibleItems();
-    const QByteArray needle = ClipItem::fold(query.mid(begin, end - begin)).toUtf8();
+    const QByteArray needle = ClipItem::fold(QStringView(query).mid(begin, end - begin));
     // The stored entries keep their folded texts between searches.
     QList<ClipItem> list;
     for (bool pinned : {true, false}) {

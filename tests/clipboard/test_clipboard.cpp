@@ -493,6 +493,65 @@ private slots:
         QCOMPARE(got, found);
     }
 
+    // Letter case is ignored with full Unicode case folding (one letter may
+    // fold to two), after the user's locale; accents still count.
+    void searchFoldsCaseFully_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        const QLocale en(QLocale::English), tr(QLocale::Turkish);
+        QTest::newRow("ß to SS") << en << "Straße 5" << "STRASSE" << true;
+        QTest::newRow("SS to ß") << en << "STRASSE 5" << "straße" << true;
+        QTest::newRow("capital ẞ") << en << "GROẞ" << "groß" << true;
+        QTest::newRow("ligature in the text") << en << "\uFB01nal report" << "FINAL" << true;
+        QTest::newRow("ligature in the query") << en << "Final report" << "\uFB01nal" << true;
+        QTest::newRow("final sigma") << en << "\u03BB\u03CC\u03B3\u03BF\u03C2" << "\u039B\u038C\u0393\u039F\u03A3" << true;
+        QTest::newRow("accent still counts") << en << "Stra\u00DFe" << "STRASE" << false;
+        QTest::newRow("Cyrillic") << en << "\u041F\u0420\u0418\u0412\u0415\u0422" << "\u043F\u0440\u0438\u0432\u0435\u0442" << true;
+        QTest::newRow("Turkish I is ı") << tr << "ısparta" << "ISPARTA" << true;
+        QTest::newRow("Turkish I is not i") << tr << "isparta" << "ISPARTA" << false;
+        QTest::newRow("Turkish İ is i") << tr << "izmir" << "\u0130ZM\u0130R" << true;
+        QTest::newRow("English I is i") << en << "isparta" << "ISPARTA" << true;
+        QTest::newRow("caption mark, folded") << en << "Straße\nzwei" << "STRASSE \u23CE ZWEI" << true;
+        QTest::newRow("no mark past the end") << en << "Straße\n" << "STRASSE \u23CE" << false;
+    }
+
+    void searchFoldsCaseFully()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        auto store = makeStore();
+        copyText(*store, text);
+        copyText(*store, "something else");
+        const QList<ClipItem> result = store->search(query);
+        QLocale::setDefault(before);
+        QCOMPARE(result.size(), found ? 1 : 0);
+        if (found)
+            QCOMPARE(*result.first().text, text);
+    }
+
+    // A query with the caption's return mark is looked for in the caption of
+    // a long text, which is made a slice at a time: a match across the end
+    // of a slice is found too.
+    void captionOfLongTextMatchesAcrossSlices()
+    {
+        for (qsizetype length = 65520; length < 65560; ++length) {
+            const QByteArray text = QByteArray(length, 'a') + "\nend";
+            QVERIFY2(ClipItem::captionOfTextHolds(text, "a \xE2\x8F\x8E end"), QByteArray::number(length));
+            QVERIFY(!ClipItem::captionOfTextHolds(text, "a \xE2\x8F\x8E enz"));
+        }
+        auto store = makeStore();
+        copyText(*store, QString(70000, QLatin1Char('x')) + "\r\nTail");
+        QCOMPARE(store->search("X \u23CE TAIL").size(), 1);
+        QCOMPARE(store->search("X \u23CE \u23CE TAIL").size(), 0);
+    }
+
     void ownWritesAndPause()
     {
         board->setText("on the clipboard at launch");
