@@ -149,6 +149,9 @@ private:
                 ++m_p;
             text += QString::fromUtf8(run, m_p - run);
         }
+        // Grown piece by piece: the room left over goes back (for a long
+        // text it is as much again as the text).
+        text.squeeze();
         if (out)
             *out = std::move(text);
         return true;
