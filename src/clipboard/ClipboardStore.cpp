@@ -433,13 +433,17 @@ ClipboardStore::Taken ClipboardStore::readContents(Pasteboard::Snapshot& board)
         taken.paths = fileUrlPaths(board.data(QStringLiteral("text/uri-list")));
         if (!taken.paths.isEmpty()) {
             taken.kind = ClipItem::Kind::Files;
+            taken.hash = hash(QStringLiteral("f:") + taken.paths.join(QLatin1Char('\n')));
             taken.record = true;
             return taken;
         }
     }
     taken.text = readText(board, formats);
-    if (!taken.text.trimmed().isEmpty()) {
+    // Not blanks and line breaks only (found without a trimmed copy).
+    if (std::any_of(taken.text.cbegin(), taken.text.cend(), [](QChar c) { return !c.isSpace(); })) {
         taken.kind = ClipItem::Kind::Text;
+        // Hashed here, where a long text holds up nothing else.
+        taken.hash = hash(QStringLiteral("t:") + taken.text);
         taken.record = true;
         return taken;
     }
@@ -466,13 +470,11 @@ bool ClipboardStore::take(const Taken& taken, const Workspace::Application& sour
         return false;
     ClipItem item;
     item.kind = taken.kind;
-    if (taken.kind == ClipItem::Kind::Files) {
+    if (taken.kind == ClipItem::Kind::Files)
         item.paths = taken.paths;
-        item.hash = hash(QStringLiteral("f:") + taken.paths.join(QLatin1Char('\n')));
-    } else if (taken.kind == ClipItem::Kind::Text) {
+    else if (taken.kind == ClipItem::Kind::Text)
         item.text = taken.text;
-        item.hash = hash(QStringLiteral("t:") + taken.text);
-    }
+    item.hash = taken.hash; // an image's once its worker is done
 
     item.id = QUuid::createUuid();
     item.date = ClipItem::now();

@@ -116,6 +116,7 @@ private:
         ClipItem::Kind kind = ClipItem::Kind::Text;
         QString text;
         QStringList paths;
+        QString hash; // of a text or of files
         QByteArray imageBytes;
         bool imageAsIs = false; // PNG bytes this process wrote: kept as they are
     };
