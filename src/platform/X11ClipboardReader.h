@@ -29,8 +29,10 @@ public:
     // object of that thread) is gone by then.
     void read(QObject* context, std::function<void(Pasteboard::Snapshot&)> job, std::function<void()> done);
 
-    // How long a request waits for the owner's answer, or for the next piece of a large one.
-    static constexpr int kAnswerMs = 2000;
+    // How long a request waits for the owner's answer, or for the next piece
+    // of a large one: as patient as Qt's own clipboard, since nothing else
+    // waits meanwhile (a newer read ends the wait at once).
+    static constexpr int kAnswerMs = 5000;
     // The most one format may bring (a larger answer is not taken).
     static constexpr qsizetype kMaxBytes = qsizetype(512) << 20;
 
