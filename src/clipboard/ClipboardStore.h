@@ -24,7 +24,9 @@
 // PNG per image, mode 0600) in the program's data folder, created 0700.
 //
 // A copied image is decoded, encoded as PNG, hashed and written by a worker
-// thread; its entry joins the history on the main thread when that is done.
+// thread (a shot this process put on the clipboard as PNG bytes is only
+// hashed and written, as it is); its entry joins the history on the main
+// thread when that is done.
 // Until then every later copy (and every move of a copied-back entry) waits
 // behind it, so the history ends up exactly as if each copy had been recorded
 // at once, in order. Clearing or deleting meanwhile acts on the waiting copies
