@@ -154,7 +154,12 @@ std::optional<QByteArray> Updater::decodeBase64Strictly(const QByteArray& text)
 
 bool Updater::verify(const Release& release)
 {
-    const std::optional<QByteArray> key = decodeBase64Strictly(UpdateBuild::publicKey().toLatin1());
+    return verify(release, UpdateBuild::publicKey());
+}
+
+bool Updater::verify(const Release& release, const QString& publicKey)
+{
+    const std::optional<QByteArray> key = decodeBase64Strictly(publicKey.toLatin1());
     if (!key || key->size() != kKeyBytes)
         return false;
     const std::optional<QByteArray> signature = decodeBase64Strictly(release.imza.toLatin1());
@@ -162,14 +167,14 @@ bool Updater::verify(const Release& release)
     if (!signature || signature->size() != kSignatureBytes)
         return false;
 
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> publicKey(
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> evpKey(
         EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char*>(key->constData()),
                                     size_t(key->size())),
         &EVP_PKEY_free);
-    if (!publicKey)
+    if (!evpKey)
         return false;
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, publicKey.get()) != 1)
+    if (!context || EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, evpKey.get()) != 1)
         return false;
     const QByteArray message = release.signedMessage();
     return EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature->constData()),

@@ -170,8 +170,10 @@ public:
     static QUrl downloadPage();
     // https, or http to 127.0.0.1 only; judged on the parsed URL.
     static bool allowed(const QUrl& url);
-    // Whether the release's signature verifies under the built-in key.
+    // Whether the release's signature verifies under the built-in key (under
+    // `publicKey`, 44 base64 digits, in the second form). No key, no release.
     static bool verify(const Release& release);
+    static bool verify(const Release& release, const QString& publicKey);
     // Compares dotted versions piece by piece: -1, 0 or 1.
     static int compare(const QString& a, const QString& b);
     // The user-visible text of an error.

@@ -322,6 +322,25 @@ private slots:
         QCOMPARE(Updater::verify(r), valid);
     }
 
+    void keys_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("valid");
+        const QString test = QStringLiteral(QUILLO_TEST_UPDATE_KEY);
+        QTest::newRow("the test key") << test << true;
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("unpadded") << test.chopped(1) << false;
+        QTest::newRow("31 bytes") << QString::fromLatin1(QByteArray::fromBase64(test.toLatin1()).left(31).toBase64()) << false;
+        QTest::newRow("another valid key") << QString::fromLatin1(QByteArray(32, '\x11').toBase64()) << false;
+    }
+
+    void keys()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, valid);
+        QCOMPARE(Updater::verify(release(), key), valid);
+    }
+
     void releaseProgramHasNoTestKey()
     {
         // The test key is built into the test programs only.
