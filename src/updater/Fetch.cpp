@@ -1,6 +1,7 @@
 #include "updater/Fetch.h"
 
 #include "language/Tr.h"
+#include "updater/PathText.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -108,7 +109,7 @@ void Fetch::readBody()
             if (m_options.sink->write(chunk) != chunk.size()) {
                 stop(error(Updater::UpdateError::Kind::Described,
                            Tr::f("“%@” dosyasına yazılamadı: %@",
-                                 {m_options.sink->fileName(), m_options.sink->errorString()})));
+                                 {pathText(m_options.sink->fileName()), m_options.sink->errorString()})));
                 return;
             }
         } else {

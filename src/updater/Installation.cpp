@@ -3,6 +3,7 @@
 #include "language/Tr.h"
 #include "platform/Bundle.h"
 #include "updater/Fetch.h"
+#include "updater/PathText.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -138,7 +139,7 @@ void Installation::start()
     const QString folder = QFileInfo(m_target).absolutePath();
     if (!Bundle::folderWritable(folder)) {
         QDesktopServices::openUrl(Updater::downloadPage());
-        fail(described(Tr::f("Bu hesapla %@ klasörüne yazılamıyor; yeni sürüm indirme sayfasında.", {folder})));
+        fail(described(Tr::f("Bu hesapla %@ klasörüne yazılamıyor; yeni sürüm indirme sayfasında.", {pathText(folder)})));
         return;
     }
     // The address that is checked is the one that is fetched.
@@ -155,7 +156,7 @@ void Installation::start()
         + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     if (!QDir().mkpath(temp) || ::mkdir(QFile::encodeName(m_work).constData(), 0700) != 0
         || ::chmod(QFile::encodeName(m_work).constData(), 0700) != 0) {
-        fail(described(Tr::f("“%@” klasörü oluşturulamadı: %@", {m_work, systemReason()})));
+        fail(described(Tr::f("“%@” klasörü oluşturulamadı: %@", {pathText(m_work), systemReason()})));
         return;
     }
     download(url);
@@ -165,7 +166,7 @@ void Installation::download(const QUrl& url)
 {
     m_partial = new QFile(path("indirilen.tmp"), this);
     if (!m_partial->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        fail(described(Tr::f("“%@” dosyasına yazılamadı: %@", {m_partial->fileName(), m_partial->errorString()})));
+        fail(described(Tr::f("“%@” dosyasına yazılamadı: %@", {pathText(m_partial->fileName()), m_partial->errorString()})));
         return;
     }
     Fetch::Options options;
@@ -195,10 +196,10 @@ void Installation::downloaded(const std::optional<Updater::UpdateError>& error)
     m_fetch = nullptr;
     std::optional<Updater::UpdateError> failure = error;
     if (!failure && !m_partial->flush())
-        failure = described(Tr::f("“%@” dosyasına yazılamadı: %@", {m_partial->fileName(), m_partial->errorString()}));
+        failure = described(Tr::f("“%@” dosyasına yazılamadı: %@", {pathText(m_partial->fileName()), m_partial->errorString()}));
     m_partial->close();
     if (!failure && !QFile::rename(m_partial->fileName(), path("Quillo.zip")))
-        failure = described(Tr::f("“%@” dosyasına yazılamadı: %@", {path("Quillo.zip"), systemReason()}));
+        failure = described(Tr::f("“%@” dosyasına yazılamadı: %@", {pathText(path("Quillo.zip")), systemReason()}));
     if (failure) {
         // Nothing of a failed download stays behind.
         QFile::remove(m_partial->fileName());
@@ -219,7 +220,7 @@ void Installation::downloaded(const std::optional<Updater::UpdateError>& error)
 void Installation::digested(const QString& digest, const QString& readError)
 {
     if (digest.isEmpty()) {
-        fail(described(Tr::f("“%@” dosyası okunamadı: %@", {path("Quillo.zip"), readError})));
+        fail(described(Tr::f("“%@” dosyası okunamadı: %@", {pathText(path("Quillo.zip")), readError})));
         return;
     }
     if (digest != m_release.sha256.toLower()) {
@@ -233,7 +234,7 @@ void Installation::unpack()
 {
     const QString target = path("acilan");
     if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0) {
-        fail(described(Tr::f("“%@” klasörü oluşturulamadı: %@", {target, systemReason()})));
+        fail(described(Tr::f("“%@” klasörü oluşturulamadı: %@", {pathText(target), systemReason()})));
         return;
     }
     m_unzip = new QProcess(this);
@@ -253,7 +254,7 @@ void Installation::unpack()
     connect(m_unzip, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return; // a crash is reported by finished()
-        fail(described(Tr::f("“%@” başlatılamadı: %@", {QString::fromLatin1(kUnzip), m_unzip->errorString()})));
+        fail(described(Tr::f("“%@” başlatılamadı: %@", {pathText(QString::fromLatin1(kUnzip)), m_unzip->errorString()})));
     });
     m_unzip->start();
 }
@@ -289,14 +290,14 @@ void Installation::relaunch()
     const QByteArray text = Updater::replacementScript();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit()) {
-        fail(described(Tr::f("“%@” dosyasına yazılamadı: %@", {script, file.errorString()})));
+        fail(described(Tr::f("“%@” dosyasına yazılamadı: %@", {pathText(script), file.errorString()})));
         return;
     }
     QString error;
     const QStringList arguments = {QString::fromLatin1(kShell), script, QString::number(::getpid()), newBundle(),
                                    m_target, m_work};
     if (!m_updater.m_starter(QString::fromLatin1(kSetsid), arguments, &error)) {
-        fail(described(Tr::f("“%@” başlatılamadı: %@", {QString::fromLatin1(kShell), error})));
+        fail(described(Tr::f("“%@” başlatılamadı: %@", {pathText(QString::fromLatin1(kShell)), error})));
         return;
     }
     // The state stays `installing` while the program ends; the script takes over.

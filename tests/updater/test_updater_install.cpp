@@ -471,7 +471,9 @@ private slots:
             QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
         m_updater->install();
-        QCOMPARE(m_updater->state(), Updater::State::failed(folder.isEmpty() ? text : text.arg(folder)));
+        // The path stands apart as its own left-to-right run.
+        const QString shown = QChar(0x2068) + folder + QChar(0x2069);
+        QCOMPARE(m_updater->state(), Updater::State::failed(folder.isEmpty() ? text : text.arg(shown)));
         QCOMPARE(m_pages.opened, QList<QUrl>({QUrl(QStringLiteral("https://127.0.0.1/quillo/"))}));
         QVERIFY(workFolders().isEmpty());
         QCOMPARE(m_server->count(kArchive), 0);
@@ -534,7 +536,7 @@ private slots:
         m_startSucceeds = false;
         installToTheEnd();
         QTRY_COMPARE(m_updater->state(),
-                     Updater::State::failed(QString::fromUtf8("“/bin/sh” başlatılamadı: no shell here")));
+                     Updater::State::failed(QString::fromUtf8("“\u2068/bin/sh\u2069” başlatılamadı: no shell here")));
         QCOMPARE(m_quits, 0);
         verifyRunningBundleUntouched();
     }
