@@ -173,6 +173,30 @@ std::optional<uint8_t> xKeycode(uint32_t keyCode)
     return found;
 }
 
+std::optional<uint32_t> fromXKeycode(uint32_t x)
+{
+    if (x > 255)
+        return std::nullopt;
+    if (xcb_connection_t* c = X11::connection()) {
+        if (xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c)) {
+            const xcb_keysym_t sym = xcb_key_symbols_get_keysym(symbols, xcb_keycode_t(x), 0);
+            xcb_key_symbols_free(symbols);
+            if (sym != XCB_NO_SYMBOL) {
+                const uint32_t lower = xkb_keysym_to_lower(sym);
+                for (const KeyRow& r : kKeys)
+                    if (r.keysym == lower)
+                        return r.code;
+            }
+        }
+    }
+    if (x < kEvdevOffset)
+        return std::nullopt;
+    for (const KeyRow& r : kKeys)
+        if (r.evdev + kEvdevOffset == x)
+            return r.code;
+    return std::nullopt;
+}
+
 QString layoutText(uint32_t keyCode)
 {
     xcb_connection_t* c = X11::connection();

@@ -38,6 +38,13 @@ uint32_t fromQtModifiers(Qt::KeyboardModifiers modifiers);
 // without an X11 display or when neither exists.
 std::optional<uint8_t> xKeycode(uint32_t keyCode);
 
+// The key code of an X keycode, the inverse of xKeycode(): the key whose US
+// key sym the X key types in the current keymap (first group, no modifier),
+// else the key at the same position. So under a German layout the key that
+// types z gives the code of Z. Empty for a key the table does not have; only
+// by position without an X11 display.
+std::optional<uint32_t> fromXKeycode(uint32_t xKeycode);
+
 // What the key types in the current keyboard layout and group without any
 // modifier (xkbcommon), e.g. "a"; empty without an X11 display, without layout
 // data or when the key types nothing printable.
