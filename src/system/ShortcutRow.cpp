@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,6 +54,24 @@ bool isModifierKey(int key)
 
 constexpr uint32_t kEscape = 53;
 
+// The key button draws its text in its own direction: "⇧⌘V" reads left to
+// right in a right-to-left window too (a painter otherwise takes the
+// application's direction).
+class KeyButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        painter.setLayoutDirection(layoutDirection());
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
+
 } // namespace
 
 ShortcutRow::ShortcutRow(const Hotkeys::Shortcut& shortcut, Hotkeys& hotkeys, QWidget* parent)
@@ -67,11 +87,12 @@ ShortcutRow::ShortcutRow(const Hotkeys::Shortcut& shortcut, Hotkeys& hotkeys, QW
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     m_title = Theme::label(Tr::text(shortcut.titleKey), 12.5, QFont::Normal, this);
-    m_key = new QPushButton(this);
+    m_key = new KeyButton(this);
     m_key->setObjectName(QStringLiteral("keyButton"));
     m_key->setMinimumWidth(90);
     m_key->setFont(Theme::font(13));
     m_key->setFocusPolicy(Qt::TabFocus);
+    m_key->setLayoutDirection(Qt::LeftToRight);
     m_default = new QPushButton(Tr::text("Varsayılan"), this);
     m_default->setObjectName(QStringLiteral("defaultButton"));
     m_default->setFont(Theme::font(11));
@@ -233,10 +254,8 @@ void ShortcutRow::refresh()
     if (m_recording) {
         m_key->setText(Tr::text("Kısayola bas…"));
         QPalette p = m_key->palette();
-        QColor fill = Theme::orange();
-        fill.setAlphaF(0.22f);
-        p.setColor(QPalette::Button, fill);
-        p.setColor(QPalette::ButtonText, Theme::orange());
+        p.setColor(QPalette::Button, Theme::orange());
+        p.setColor(QPalette::ButtonText, Qt::white);
         m_key->setPalette(p);
     } else {
         m_key->setText(Hotkeys::describe(key, mods));

@@ -108,7 +108,9 @@ void ClipboardSettings::confirmDeleteAll()
     box->setAttribute(Qt::WA_DeleteOnClose);
     QPushButton* confirm = box->addButton(confirmText(), QMessageBox::DestructiveRole);
     confirm->setObjectName(QStringLiteral("confirmDeleteAll"));
-    box->addButton(QMessageBox::Cancel);
+    // Qt's own Cancel, in the interface language; without the icon that only
+    // one of the two buttons would carry.
+    box->addButton(QMessageBox::Cancel)->setIcon(QIcon());
     box->setDefaultButton(QMessageBox::Cancel);
     QPointer<QPushButton> confirmButton(confirm);
     connect(box, &QMessageBox::finished, this, [this, box, confirmButton] {

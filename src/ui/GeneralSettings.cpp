@@ -55,9 +55,10 @@ GeneralSettings::GeneralSettings(Hotkeys& hotkeys, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("generalSettings"));
+    // Closer than the other pages' 14 points: the page has the most to show.
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    column->setSpacing(10);
 
     auto* picker = new LanguagePicker(this);
     picker->setMaximumWidth(320);
@@ -103,11 +104,9 @@ GeneralSettings::GeneralSettings(Hotkeys& hotkeys, QWidget* parent)
     column->addWidget(Theme::label(Tr::text("Kısayollar"), 12, QFont::DemiBold, this));
     column->addWidget(Theme::note(Tr::text("Değiştirmek için kısayola tıkla. En az bir ⌘, ⌥ ya da ⌃ tuşu kullan."),
                                   11, this));
-    // The five rows sit closer together than the page's other parts, so the
-    // page fits its window.
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
+    rows->setSpacing(4);
     for (const Hotkeys::Shortcut& shortcut : Hotkeys::all) {
         auto* row = new ShortcutRow(shortcut, hotkeys, this);
         m_rows.append(row);

@@ -7,6 +7,7 @@
 #include "ui/ClipboardSettings.h"
 #include "ui/GeneralSettings.h"
 
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 QList<SettingsView::Tab> SettingsView::tabs()
@@ -54,17 +55,27 @@ SettingsView::SettingsView(Tab tab, QWidget* parent)
     pickerRow->addWidget(m_picker);
     column->addLayout(pickerRow);
 
-    m_pageArea = new QWidget(this);
+    // A page taller than the window (long translations, messages under the
+    // shortcuts) scrolls instead of squeezing its rows.
+    m_pageArea = new QWidget;
     m_pageArea->setObjectName(QStringLiteral("settingsPageArea"));
     auto* area = new QVBoxLayout(m_pageArea);
     area->setContentsMargins(28, 28, 28, 28);
     area->setSpacing(0);
-    column->addWidget(m_pageArea, 1);
 
     connect(m_picker, &SegmentedPicker::currentIndexChanged, this, [this](int index) {
         if (index >= 0 && index < tabs().size())
             setTab(tabs().at(index));
     });
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("settingsPageScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_pageArea);
+    m_pageArea->setAutoFillBackground(false);
+    column->addWidget(m_scroll, 1);
     m_page = makePage(tab);
     area->addWidget(m_page);
 }

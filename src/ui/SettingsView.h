@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <optional>
 
+class QScrollArea;
 class SegmentedPicker;
 
 // The settings window's content, 560 × 560: a row of page names above the
@@ -44,6 +45,7 @@ private:
 
     Tab m_tab = Tab::genel;
     SegmentedPicker* m_picker = nullptr;
+    QScrollArea* m_scroll = nullptr;
     QWidget* m_pageArea = nullptr;
     QPointer<QWidget> m_page;
 };
