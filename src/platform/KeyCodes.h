@@ -40,9 +40,9 @@ std::optional<uint8_t> xKeycode(uint32_t keyCode);
 
 // The key code of an X keycode, the inverse of xKeycode(): the key whose US
 // key sym the X key types in the current keymap (first group, no modifier),
-// else the key at the same position. So under a German layout the key that
-// types z gives the code of Z. Empty for a key the table does not have; only
-// by position without an X11 display.
+// else any code that xKeycode() turns into this key. So under a German layout
+// the key that types z gives the code of Z, while ö, which no code reaches,
+// gives none. Without an X11 display, the key at the same position.
 std::optional<uint32_t> fromXKeycode(uint32_t xKeycode);
 
 // What the key types in the current keyboard layout and group without any
