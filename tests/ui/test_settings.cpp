@@ -578,6 +578,33 @@ private slots:
 
     // --- Every language ------------------------------------------------------
 
+    // Qt's own buttons (the confirmation's Cancel) speak the interface language.
+    void qtButtonsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("tr") << "tr" << "İptal";
+        QTest::newRow("de") << "de" << "Abbrechen";
+        QTest::newRow("ru") << "ru" << "Отмена";
+        QTest::newRow("en") << "en" << "Cancel";
+    }
+
+    void qtButtonsFollowTheLanguage()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, cancel);
+        Tr::install(code);
+        FakeClipboardSetup setup;
+        ClipboardStore store(setup.folder.path());
+        ClipboardSettings page(store);
+        page.show();
+        page.deleteAllButton()->click();
+        const QString shown = page.confirmation()->button(QMessageBox::Cancel)->text().remove(QLatin1Char('&'));
+        page.confirmation()->close();
+        Tr::install(QStringLiteral("tr"));
+        QCOMPARE(shown, cancel);
+    }
+
     void everyTextIsTranslated_data()
     {
         QTest::addColumn<QString>("code");
