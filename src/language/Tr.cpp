@@ -90,6 +90,11 @@ void install(const QString& code)
     installQtTranslations(g_language);
 }
 
+QLocale locale()
+{
+    return currentLocale();
+}
+
 QString installedLanguage()
 {
     return g_language;

@@ -6,6 +6,8 @@
 #include "ui/CaptureSettings.h"
 #include "ui/ClipboardSettings.h"
 #include "ui/GeneralSettings.h"
+#include "updater/UpdateSettings.h"
+#include "updater/Updater.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -107,7 +109,5 @@ QWidget* SettingsView::makePage(Tab tab)
 
 QWidget* SettingsView::makeUpdatePage(QWidget* parent)
 {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("updateSettings"));
-    return page;
+    return new UpdateSettings(Updater::shared(), parent);
 }

@@ -36,8 +36,7 @@ public:
     QWidget* page() const { return m_page; }
     SegmentedPicker* picker() const { return m_picker; }
 
-    // The update page. The updater's own page (UpdateSettings on the shared
-    // Updater) is mounted here; until it is part of the program the page is empty.
+    // The update page: the updater's own, on the shared Updater.
     static QWidget* makeUpdatePage(QWidget* parent);
 
 private:

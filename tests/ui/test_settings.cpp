@@ -26,6 +26,7 @@
 #include "ui/ClipboardSettings.h"
 #include "ui/GeneralSettings.h"
 #include "ui/SettingsView.h"
+#include "updater/UpdateSettings.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -201,7 +202,7 @@ private slots:
             view.setTab(tab);
             const int pages = view.findChildren<GeneralSettings*>().size() + view.findChildren<ClipboardSettings*>().size()
                               + view.findChildren<CaptureSettings*>().size()
-                              + view.findChildren<QWidget*>(QStringLiteral("updateSettings")).size();
+                              + view.findChildren<UpdateSettings*>().size();
             QCOMPARE(pages, 1);
         }
         view.setTab(Tab::genel);
@@ -643,10 +644,12 @@ private slots:
         QCOMPARE(translated.size(), turkish.size());
         for (qsizetype i = 0; i < turkish.size(); ++i) {
             const QString& t = turkish.at(i);
-            // Shortcut texts, paths and signs (the stepper's − and +) are not words.
+            // Shortcut texts, paths, signs (the stepper's − and +) and the
+            // product's name with its version are not words to translate.
             static const QRegularExpression shortcut(QStringLiteral("^[⌃⌥⇧⌘]"));
             static const QRegularExpression letter(QStringLiteral("\\p{L}"));
-            if (!t.contains(letter) || t.startsWith(QLatin1Char('/')) || t.contains(shortcut))
+            static const QRegularExpression version(QStringLiteral("^\\W*Quillo [0-9.]+$"));
+            if (!t.contains(letter) || t.startsWith(QLatin1Char('/')) || t.contains(shortcut) || t.contains(version))
                 continue;
             QVERIFY2(translated.at(i) != t, qPrintable(code + ": " + t));
         }
