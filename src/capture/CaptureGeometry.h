@@ -9,8 +9,10 @@
 #include <optional>
 
 // The arithmetic of a capture, free of windows and screens so that it can be
-// checked by tables. Everything is in Qt's coordinates: device-independent
-// pixels ("points"), origin at the top-left, y growing downwards.
+// checked by tables. Everything is in Qt's coordinates, origin at the
+// top-left, y growing downwards: device-independent pixels ("points"), or
+// device pixels where a function says so. A selection is made of whole device
+// pixels from the pointer to the pixels read, whatever the scale.
 namespace CaptureGeometry {
 
 // Sides of a dragged area must be longer than this to count as a selection.

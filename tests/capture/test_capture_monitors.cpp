@@ -26,13 +26,18 @@ QStringList shots()
     return QDir(shotsFolder()).entryList({"*.png"}, QDir::Files, QDir::Name);
 }
 
+// The shot that came after `before`, once it is written to its end.
 QImage newestShot(const QStringList& before)
 {
-    for (const QString& name : shots()) {
-        if (!before.contains(name))
-            return QImage(shotsFolder() + "/" + name);
-    }
-    return {};
+    QImage shot;
+    (void)QTest::qWaitFor([&] {
+        for (const QString& name : shots()) {
+            if (!before.contains(name))
+                shot = QImage(shotsFolder() + "/" + name);
+        }
+        return !shot.isNull();
+    }, 10000);
+    return shot;
 }
 
 bool xdotool(const QStringList& args)
