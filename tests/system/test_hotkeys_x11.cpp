@@ -165,7 +165,7 @@ private slots:
             hotkeys->suspend();
         QVERIFY(xdotool({"keydown", "super+shift+v"}));
         if (recorder) {
-            hotkeys->install();
+            hotkeys->resume();
             QVERIFY(hotkeys->isRegistered(1));
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(count(1), 1, 5000);
