@@ -16,6 +16,8 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -32,9 +34,42 @@ const QString kFolderKey = QStringLiteral("kayitKlasoru");
 const QString kEditorKey = QStringLiteral("duzenleyiciAc");
 const QString kWarning = QStringLiteral("exclamationmark.triangle");
 // Time for the overlays and this program's windows to leave the screen, and
-// for the windows beneath to repaint, before the pixels are read.
+// for the windows beneath to repaint, before the pixels are read. Only a
+// window of ours that left the screen that recently makes a shot wait.
 constexpr int kSettleMs = 150;
 constexpr int kMinimumWindowSide = 40;
+
+// When one of this program's windows last left the screen: an overlay, a
+// window hidden for the shot, or a menu that closed as its item was chosen.
+QElapsedTimer g_ownWindowHidden;
+
+class OwnWindowWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+            g_ownWindowHidden.start();
+        return false;
+    }
+};
+
+// From the application's start, so even the first shot knows of a menu that
+// closed just before it. (Capture.cpp is always linked: the program calls it.)
+void watchOwnWindows()
+{
+    QCoreApplication::instance()->installEventFilter(new OwnWindowWatch(QCoreApplication::instance()));
+}
+Q_COREAPP_STARTUP_FUNCTION(watchOwnWindows)
+
+// How long to wait before reading the screen now.
+int settleWait()
+{
+    if (!g_ownWindowHidden.isValid())
+        return 0;
+    const qint64 since = g_ownWindowHidden.elapsed();
+    return since >= kSettleMs ? 0 : int(kSettleMs - since);
+}
 
 // Keeps this program's own visible windows off the screen while it is read,
 // and shows them again afterwards. The tray icon's embedded window stays.
@@ -259,7 +294,7 @@ void Capture::captureRect(const QRectF& rect, QScreen* target)
         return;
     auto hidden = std::make_shared<OwnWindowsHidden>();
     QPointer<Capture> self(this);
-    MainThread::postAfter(kSettleMs, [self, screen, rect, hidden]() mutable {
+    MainThread::postAfter(settleWait(), [self, screen, rect, hidden]() mutable {
         if (!self || !screen)
             return; // the screen went away meanwhile: nothing to capture
         const double scale = screen->devicePixelRatio();
@@ -280,7 +315,7 @@ void Capture::captureWindow(const GrabbedWindow& window)
 {
     auto hidden = std::make_shared<OwnWindowsHidden>();
     QPointer<Capture> self(this);
-    MainThread::postAfter(kSettleMs, [self, window, hidden]() mutable {
+    MainThread::postAfter(settleWait(), [self, window, hidden]() mutable {
         if (!self)
             return;
         double scale = 1;

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
@@ -139,6 +140,8 @@ private slots:
     void cancelling();
     void windowModePicksTopmostCandidate();
     void frozenBackgroundWithoutCompositor();
+    void ownWindowsLeaveTheScreenFirst_data();
+    void ownWindowsLeaveTheScreenFirst();
     void editorOpensByDefault();
     void withoutPermissionOnboardingOpens();
     void grabFailureShowsToast();
@@ -592,6 +595,61 @@ void TestCapture::frozenBackgroundWithoutCompositor()
     // The real shot is still taken after the overlays close.
     QTRY_COMPARE(m_grabber->screenRequests.size(), 4);
     QCOMPARE(m_grabber->screenRequests.last().localRect, QRect(100, 300, 300, 200));
+}
+
+namespace {
+
+// Notes, when the screen is read, whether a window was on it and how long
+// after the test's clock started.
+class WatchingGrabber : public FakeScreenGrabber {
+public:
+    QWidget* watched = nullptr;
+    QElapsedTimer clock;
+    qint64 readAfterMs = -1;
+    bool watchedShown = false;
+    QImage grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error) override
+    {
+        readAfterMs = clock.elapsed();
+        watchedShown = watched && watched->isVisible();
+        return FakeScreenGrabber::grabScreen(screen, localRect, outputSize, error);
+    }
+};
+
+} // namespace
+
+void TestCapture::ownWindowsLeaveTheScreenFirst_data()
+{
+    QTest::addColumn<bool>("stillShown");
+    QTest::newRow("one of ours on screen") << true;
+    QTest::newRow("one of ours closed just before, as a menu does") << false;
+}
+
+// A full-screen shot reads the screen at once unless a window of ours was on
+// it: then that window is hidden (or has just gone), and the windows beneath
+// get their time to repaint before the pixels are read.
+void TestCapture::ownWindowsLeaveTheScreenFirst()
+{
+    QFETCH(bool, stillShown);
+    delete m_grabber;
+    auto* grabber = new WatchingGrabber;
+    m_grabber = grabber;
+    if (QWidget* toast = Toast::current())
+        toast->hide(); // an earlier case's: the window below is the only one of ours
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    grabber->watched = &window;
+    if (!stillShown)
+        window.hide();
+    grabber->clock.start();
+
+    Capture::shared().start(Capture::Kind::Full);
+    QTRY_COMPARE(grabber->screenRequests.size(), 1);
+    QVERIFY(!grabber->watchedShown);
+    QCOMPARE_GE(grabber->readAfterMs, 145); // the settling time, give or take the clock's rounding
+    QCOMPARE(window.isVisible(), stillShown); // back once the screen was read
+    QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
 }
 
 void TestCapture::editorOpensByDefault()
