@@ -15,6 +15,7 @@
 #include "theme/Theme.h"
 
 #include <QClipboard>
+#include <QColorSpace>
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -149,6 +150,8 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void copyPutsPngAndImage();
+    void pngKeepsEveryPixel_data();
+    void pngKeepsEveryPixel();
     void editorOffEncodesOnce();
     void secondShotWhileFirstEncodes();
     void quittingFinishesShotsInProgress();
@@ -778,6 +781,58 @@ void TestCapture::copyPutsPngAndImage()
     const QImage held = qvariant_cast<QImage>(data->imageData());
     QCOMPARE(held.size(), QSize(40, 20));
     QCOMPARE(held.deviceIndependentSize(), QSizeF(20, 10));
+}
+
+void TestCapture::pngKeepsEveryPixel_data()
+{
+    // Every channel value in every position, an odd width, translucent and
+    // clear pixels where the format has them.
+    QImage pattern(257, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 257; ++x) {
+        pattern.setPixel(x, 0, qRgba(x, 255 - x % 256, (x * 7) % 256, 255));
+        pattern.setPixel(x, 1, qRgba((x * 3) % 256, x % 256, 255 - x % 256, x % 256));
+        pattern.setPixel(x, 2, qRgba(x % 256, 0, 0, 0));
+    }
+    QImage opaque = pattern.copy(0, 0, 257, 1);
+    QImage profiled = opaque.convertToFormat(QImage::Format_RGB32);
+    profiled.setColorSpace(QColorSpace::SRgbLinear);
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("opaque RGB32") << opaque.convertToFormat(QImage::Format_RGB32) << false;
+    QTest::newRow("opaque ARGB32: written without alpha") << opaque << false;
+    QTest::newRow("opaque premultiplied") << opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied) << false;
+    QTest::newRow("translucent ARGB32") << pattern << true;
+    QTest::newRow("translucent premultiplied") << pattern.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                               << true;
+    QTest::newRow("RGB888") << opaque.convertToFormat(QImage::Format_RGB888) << false;
+    QTest::newRow("grey") << opaque.convertToFormat(QImage::Format_Grayscale8) << false;
+    QTest::newRow("RGBA8888 translucent") << pattern.convertToFormat(QImage::Format_RGBA8888) << true;
+    QTest::newRow("with a colour profile") << profiled << false;
+}
+
+void TestCapture::pngKeepsEveryPixel()
+{
+    QFETCH(QImage, image);
+    QFETCH(bool, alpha);
+    image.setDotsPerMeterX(5000);
+    image.setDotsPerMeterY(4000);
+    const QByteArray png = ShotWriter::encodePng(image);
+    QImage back;
+    QVERIFY(back.loadFromData(png, "PNG"));
+    QCOMPARE(back.size(), image.size());
+    QCOMPARE(back.hasAlphaChannel(), alpha);
+    const QImage want = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage got = back.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            if (got.pixel(x, y) != want.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 instead of %4")
+                                     .arg(x).arg(y).arg(got.pixel(x, y), 8, 16).arg(want.pixel(x, y), 8, 16)));
+        }
+    }
+    QCOMPARE(back.dotsPerMeterX(), 5000);
+    QCOMPARE(back.dotsPerMeterY(), 4000);
+    QCOMPARE(back.colorSpace(), image.colorSpace());
 }
 
 void TestCapture::editorOffEncodesOnce()
