@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -56,6 +57,12 @@ int main(int argc, char** argv)
     } else if (url ? AppInstance::forwardUrl(*url) : AppInstance::forwardReopen()) {
         return 0;
     }
+
+    // Blocks of a megabyte or more (screen images, their PNG bytes) get
+    // memory of their own that goes back to the system when freed. Left to
+    // itself, the allocator raises this threshold after the first large
+    // free and then keeps every later shot's freed images in its heap.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 
     // Global shortcuts, window lists and synthesised keys need X11: under a
     // Wayland session the program runs through XWayland.
