@@ -355,14 +355,52 @@ QString Capture::fileName(const QDateTime& when, int attempt)
 
 namespace {
 
+const QString kPngType = QStringLiteral("image/png");
+const QString kImageType = QStringLiteral("application/x-qt-image");
+
+// A shot on the clipboard: its PNG bytes, and an image that is decoded from
+// them only for a reader that asks for an image rather than the PNG (another
+// image type, or QClipboard::image()). The clipboard so holds the small PNG,
+// not a screen-sized bitmap, for as long as the shot stays on it.
+class ShotMimeData : public QMimeData {
+public:
+    ShotMimeData(const QByteArray& png, double scale)
+        : m_scale(scale)
+    {
+        setData(kPngType, png);
+    }
+    bool hasFormat(const QString& format) const override
+    {
+        return format == kImageType || QMimeData::hasFormat(format);
+    }
+    QStringList formats() const override { return QMimeData::formats() << kImageType; }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        if (format != kImageType)
+            return QMimeData::retrieveData(format, type);
+        QImage image = QImage::fromData(data(kPngType), "PNG");
+        image.setDevicePixelRatio(m_scale);
+        return image;
+    }
+
+private:
+    double m_scale;
+};
+
 void putOnClipboard(const QImage& image, double scale, const QByteArray& png)
 {
-    auto* data = new QMimeData();
-    if (!png.isEmpty())
-        data->setData(QStringLiteral("image/png"), png);
-    QImage sized = image;
-    sized.setDevicePixelRatio(scale > 0 ? scale : 1);
-    data->setImageData(sized);
+    const double ratio = scale > 0 ? scale : 1;
+    QMimeData* data = nullptr;
+    if (!png.isEmpty()) {
+        data = new ShotMimeData(png, ratio);
+    } else {
+        data = new QMimeData();
+        QImage sized = image;
+        sized.setDevicePixelRatio(ratio);
+        data->setImageData(sized);
+    }
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 
