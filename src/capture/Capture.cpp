@@ -380,6 +380,9 @@ protected:
     {
         if (format != kImageType)
             return QMimeData::retrieveData(format, type);
+        // An image asked for as bytes is sent as PNG: those are at hand.
+        if (type == QMetaType::fromType<QByteArray>())
+            return data(kPngType);
         QImage image = QImage::fromData(data(kPngType), "PNG");
         image.setDevicePixelRatio(m_scale);
         return image;
