@@ -11,6 +11,7 @@ import hashlib
 import json
 import os
 import random
+import resource
 import re
 import shutil
 import statistics
@@ -186,10 +187,12 @@ def png_complete(path):
 
 
 def capture_once(quillo):
-    """`quillo URL` until a complete PNG is in the shots folder: (total ms, hand-over exit ms, bytes)."""
+    """`quillo URL` until a complete PNG is in the shots folder:
+    (total ms, hand-over exit ms, bytes, hand-over process CPU ms)."""
     shots = os.path.join(quillo.home, "shots")
     before = set(os.listdir(shots))
     quillo.reset_peak()
+    children = resource.getrusage(resource.RUSAGE_CHILDREN)
     t0 = now_ms()
     second = subprocess.Popen([args.binary, URL], env=environment(quillo.home),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -206,7 +209,9 @@ def capture_once(quillo):
                 second.wait()
                 if exited is None:
                     exited = now_ms() - t0
-                return done, exited, os.path.getsize(path)
+                after = resource.getrusage(resource.RUSAGE_CHILDREN)
+                cpu = (after.ru_utime + after.ru_stime - children.ru_utime - children.ru_stime) * 1000
+                return done, exited, os.path.getsize(path), cpu
         time.sleep(0.001)
     fail("no shot within 10 s")
 
@@ -276,9 +281,11 @@ def main():
     copy_empty = copies(home, args.copies)
     time.sleep(3)
     rest = [q.rss()]
-    totals, handovers, sizes, peaks = [], [], [], []
+    totals, handovers, sizes, peaks, handover_cpu = [], [], [], [], []
+    instance_cpu = 0.0
     for i in range(args.captures + 1):
-        total, handover, size = capture_once(q)
+        cpu0 = q.cpu_seconds()
+        total, handover, size, cpu = capture_once(q)
         time.sleep(3)  # the toast is gone, the history has the shot
         peak = q.peak()
         rest.append(q.rss())
@@ -287,6 +294,8 @@ def main():
             handovers.append(handover)
             sizes.append(size)
             peaks.append(peak)
+            handover_cpu.append(cpu)
+            instance_cpu += q.cpu_seconds() - cpu0
     q.stop()
 
     seeded = make_home(settings)
@@ -316,6 +325,9 @@ def main():
     print("RSS at rest before the captures %.1f MiB, after each: %s" % (rest[0], " ".join("%.1f" % r for r in rest[1:])))
     print("hand-over process exit after %.1f ms (median); shots %d kB (median)"
           % (median(handovers), median(sizes) / 1024))
+    # CPU time varies less with the machine's load than the wall clock does.
+    print("CPU per capture: hand-over process %.1f ms (median), the running program %.0f ms"
+          " (mean, history included, 10 ms ticks)" % (median(handover_cpu), 1000 * instance_cpu / len(totals)))
     print("capture runs (ms): " + " ".join("%.0f" % t for t in totals))
     print("copy runs, empty (ms): " + " ".join("%.0f" % t for t in copy_empty))
     print("copy runs, %d entries (ms): " % args.history + " ".join("%.0f" % t for t in copy_full))
