@@ -2,6 +2,7 @@
 
 #include "app/Launch.h"
 #include "app/MainMenu.h"
+#include "app/TestModeHost.h"
 #include "app/TrayMenu.h"
 #include "app/UrlCommands.h"
 #include "app/WindowManager.h"
@@ -17,6 +18,7 @@
 #include "platform/StatusItem.h"
 #include "platform/Symbols.h"
 #include "plvortak/PLVBaglanti.h"
+#include "plvortak/PLVDeneme.h"
 #include "plvortak/PLVMetin.h"
 #include "plvortak/PLVPencere.h"
 #include "shelf/Shelf.h"
@@ -39,7 +41,7 @@ const QString kAwakeSymbol = QStringLiteral("cup.and.saucer.fill");
 UrlCommands::Commands toolCommands()
 {
     UrlCommands::Commands c;
-    // testMode: the link library's test mode answers here once it exists.
+    c.testMode = [](const QUrl& url, const QString& text) { return PLVDeneme::isle(url, text); };
     c.showPastePanel = [] { PastePanelController::shared().show(); };
     c.hidePastePanel = [] { PastePanelController::shared().hide(); };
     c.keepAwakeOff = [] { KeepAwake::shared().turnOff(); };
@@ -94,6 +96,7 @@ void AppDelegate::applicationDidFinishLaunching()
     // The link library speaks the interface language and draws our symbols.
     PLVMetin::setYerellestirmeler([] { return QStringList{AppLanguage::current()}; });
     PLVPencere::setSimgeSaglayici([](const QString& symbol) { return Symbols::icon(symbol); });
+    TestModeHost::install();
 
     // 2. The tray icon.
     m_statusItem = new StatusItem(this);

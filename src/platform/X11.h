@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <cstdint>
 
 struct xcb_connection_t;
@@ -24,6 +25,12 @@ bool hasExtension(const char* name);
 // Whether a compositing manager runs on the default screen (it owns the
 // _NET_WM_CM_S<n> selection), so translucent windows blend with what is below.
 bool compositing();
+
+// The top-level client windows the window manager manages, bottom to top
+// (EWMH _NET_CLIENT_LIST_STACKING on the root window); empty without X11 or
+// without a window manager that keeps the list. Override-redirect windows
+// (menus, popups, tooltips) are never in it.
+QList<uint32_t> clientStacking();
 
 // Asks the window manager to activate (raise and focus) a top-level window,
 // with a current user timestamp so that focus-stealing prevention lets it through.
