@@ -233,7 +233,12 @@ MenuView::MenuView(std::function<void()> close, ClipboardStore& store, KeepAwake
     connect(&m_store, &ClipboardStore::itemsChanged, this, &MenuView::refreshEntries);
     connect(&m_store, &ClipboardStore::pausedChanged, this, &MenuView::refreshPause);
     connect(&m_keepAwake, &KeepAwake::modeChanged, this, &MenuView::refreshKeepAwake);
-    connect(&m_keepAwake, &KeepAwake::nowChanged, this, &MenuView::refreshStatus);
+    // A tick changes only the remaining time: the status line, and only
+    // while it can be seen (showing the view reads it afresh).
+    connect(&m_keepAwake, &KeepAwake::nowChanged, this, [this] {
+        if (isVisible())
+            refreshStatus();
+    });
     connect(&m_shelf, &Shelf::itemsChanged, this, &MenuView::refreshShelf);
 
     refreshEntries();
@@ -522,6 +527,7 @@ void MenuView::refreshShortcuts()
 void MenuView::showEvent(QShowEvent* event)
 {
     refreshShortcuts();
+    refreshStatus();
     QWidget::showEvent(event);
 }
 

@@ -342,6 +342,12 @@ private slots:
         clock += std::chrono::seconds(61);
         awake.tick();
         QCOMPARE(status->text(), QStringLiteral("28:59 kaldı"));
+        // Hidden, the popover skips the ticks; shown again, it is up to date.
+        view->hide();
+        clock += std::chrono::seconds(60);
+        awake.tick();
+        view->show();
+        QCOMPARE(status->text(), QStringLiteral("27:59 kaldı"));
 
         click(toggle);
         QCOMPARE(awake.mode().kind(), Kind::Off);
