@@ -2,7 +2,6 @@
 // answer, the refresh while shown, the login switch against the real
 // autostart entry, and "Başla" (also by Return or Enter) recording the
 // completion before the window closes.
-#include "app/WindowManager.h"
 #include "platform/Defaults.h"
 #include "platform/Permissions.h"
 #include "support/TestMain.h"
@@ -14,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <memory>
 
 using OnboardingParts::PermissionStep;
@@ -153,7 +153,7 @@ private slots:
     }
 
     // Return or Enter, wherever the focus is, presses "Başla": the flag is
-    // written first, then the window is closed through the registry.
+    // written first, then `done` (which closes the window) is called, once.
     void returnAnywherePressesStart_data()
     {
         QTest::addColumn<int>("key");
@@ -169,37 +169,42 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, focus);
         g_accessibility = false;
-        WindowManager& wm = WindowManager::shared();
-        wm.showOnboarding();
-        QWidget* window = wm.window(QStringLiteral("tanitim"));
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        auto* view = window->findChild<OnboardingView*>();
-        QVERIFY(view);
-        bool flagWhenClosing = false;
-        connect(&wm, &WindowManager::windowClosed, this, [&](const QString& key) {
-            if (key == QLatin1String("tanitim"))
-                flagWhenClosing = Defaults::standard().boolOr(kCompleted, false);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        int done = 0;
+        bool flagWhenDone = false;
+        auto* view = new OnboardingView([&] {
+            ++done;
+            flagWhenDone = Defaults::standard().boolOr(kCompleted, false);
+            window.close();
         });
+        layout->addWidget(view);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QWidget* target = view->findChild<QWidget*>(focus);
         QVERIFY(target);
         target->setFocus();
         QTest::keyClick(target, Qt::Key(key));
-        QTRY_VERIFY(!wm.keys().contains(QStringLiteral("tanitim")));
-        QVERIFY(flagWhenClosing);
+        QCOMPARE(done, 1);
+        QVERIFY(flagWhenDone);
+        QVERIFY(!window.isVisible());
         QCOMPARE(Defaults::standard().boolValue(kCompleted), std::optional<bool>(true));
+        // Return did not also act on the focused control.
         QVERIFY(!LoginItem::isEnabled());
-        disconnect(&wm, nullptr, this, nullptr);
     }
 
     // Closing the window by other means leaves the flag as it was.
     void closingWithoutStartWritesNothing()
     {
-        WindowManager& wm = WindowManager::shared();
-        wm.showOnboarding();
-        QVERIFY(wm.window(QStringLiteral("tanitim")));
-        wm.close(QStringLiteral("tanitim"));
-        QTRY_VERIFY(!wm.keys().contains(QStringLiteral("tanitim")));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        int done = 0;
+        layout->addWidget(new OnboardingView([&] { ++done; }));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.close());
+        QCOMPARE(done, 0);
         QVERIFY(!Defaults::standard().contains(kCompleted));
     }
 };
