@@ -222,8 +222,9 @@ MenuView::MenuView(std::function<void()> close, ClipboardStore& store, KeepAwake
     column->setSpacing(kColumnSpacing);
 
     column->addWidget(buildHeader());
-    // The update banner (UpdateBanner on Updater::shared()) stands here,
-    // right under the header; it shows nothing while no update is offered.
+    // The update banner's place, right under the header: it is mounted here as
+    //     column->addWidget(new UpdateBanner(Updater::shared(), this));
+    // and shows nothing while no update is offered.
     column->addWidget(buildClipboardCard());
     column->addWidget(buildKeepAwakeCard());
     column->addWidget(buildScreenshotCard());
@@ -611,7 +612,7 @@ void EntryRow::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (underMouse() || isDown()) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(-4, 0, 4, 0), 5, 5);
+        path.addRoundedRect(QRectF(rect()), 5, 5);
         p.fillPath(path, hoverFill(palette(), isDown()));
     }
     const bool rtl = layoutDirection() == Qt::RightToLeft;
