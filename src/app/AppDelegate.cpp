@@ -52,8 +52,14 @@ UrlCommands::Commands toolCommands()
     c.capture = [](Capture::Kind kind) { Capture::shared().start(kind); };
     c.toggleShelf = [] { Shelf::shared().toggle(); };
     c.showSettings = [] { WindowManager::shared().showSettings(); };
-    // checkAndInstallUpdate: the updater's check(userInitiated: true), then
-    // install() when a new version is available.
+    // A check as asked by the user, then the installation when it found a
+    // new version; any failure shows in the updater's own state.
+    c.checkAndInstallUpdate = [] {
+        Updater::shared().check(true, [] {
+            if (Updater::shared().state().is(Updater::State::Kind::Available))
+                Updater::shared().install();
+        });
+    };
     c.shortcutText = [](int id) {
         const auto [key, mods] = Hotkeys::shared().binding(uint32_t(id));
         return Hotkeys::describe(key, mods);

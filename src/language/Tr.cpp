@@ -67,6 +67,11 @@ void install(const QString& code)
     QCoreApplication::installTranslator(g_translator);
 }
 
+QLocale locale()
+{
+    return currentLocale();
+}
+
 QString installedLanguage()
 {
     return g_language;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -15,6 +16,8 @@ namespace Tr {
 void install(const QString& code);
 // The language whose table is installed ("tr" when none).
 QString installedLanguage();
+// The locale of that language, which formats numbers and dates in its texts.
+QLocale locale();
 
 // The localised text of a Turkish key.
 QString text(const char* key);

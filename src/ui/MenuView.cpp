@@ -13,6 +13,8 @@
 #include "theme/SymbolPixmap.h"
 #include "theme/Text.h"
 #include "theme/Theme.h"
+#include "updater/UpdateBanner.h"
+#include "updater/Updater.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -222,9 +224,10 @@ MenuView::MenuView(std::function<void()> close, ClipboardStore& store, KeepAwake
     column->setSpacing(kColumnSpacing);
 
     column->addWidget(buildHeader());
-    // The update banner's place, right under the header: it is mounted here as
-    //     column->addWidget(new UpdateBanner(Updater::shared(), this));
-    // and shows nothing while no update is offered.
+    // The update banner: hidden, taking no space, while no update is offered.
+    auto* banner = new UpdateBanner(Updater::shared(), this);
+    banner->setObjectName(QStringLiteral("updateBanner"));
+    column->addWidget(banner);
     column->addWidget(buildClipboardCard());
     column->addWidget(buildKeepAwakeCard());
     column->addWidget(buildScreenshotCard());
