@@ -87,7 +87,7 @@ void StatusItem::togglePopover()
     m_anchorIcon = geometry();
     m_anchorPointer = pointer;
     m_anchorArea = available;
-    m_popover->setGeometry(popoverRect(m_anchorIcon, m_popover->sizeHint(), m_anchorArea, m_anchorPointer));
+    m_popover->setGeometry(popoverRect(m_anchorIcon, contentSize(), m_anchorArea, m_anchorPointer));
     m_popover->show();
     m_popover->raise();
     m_popover->activateWindow();
@@ -110,6 +110,16 @@ bool StatusItem::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+QSize StatusItem::contentSize() const
+{
+    // Wrapped text is as tall as the width it gets: at the width the content
+    // asks for, its height for that width.
+    QSize size = m_popover->sizeHint();
+    if (m_popover->hasHeightForWidth())
+        size.setHeight(m_popover->heightForWidth(size.width()));
+    return size;
+}
+
 void StatusItem::followContent()
 {
     m_followQueued = false;
@@ -117,7 +127,7 @@ void StatusItem::followContent()
         return;
     if (QLayout* layout = m_popover->layout())
         layout->activate();
-    const QSize size = m_popover->sizeHint();
+    const QSize size = contentSize();
     if (size == m_popover->size())
         return;
     m_popover->setGeometry(popoverRect(m_anchorIcon, size, m_anchorArea, m_anchorPointer));

@@ -52,6 +52,8 @@ protected:
 private:
     // Fits the open popover to its content's size, at the anchor it was opened at.
     void followContent();
+    // The popover's size for its content: the width it asks for, the height for that width.
+    QSize contentSize() const;
 
     QSystemTrayIcon* m_tray = nullptr;
     QPointer<QWidget> m_popover;

@@ -216,8 +216,9 @@ MenuView::MenuView(std::function<void()> close, ClipboardStore& store, KeepAwake
 {
     setObjectName(QStringLiteral("menuView"));
     setFixedWidth(kWidth);
-    // As tall as the content: the popover follows it.
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // As tall as the content at that width (wrapped texts included): the
+    // popover asks for that height and follows it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -323,7 +324,7 @@ QWidget* MenuView::buildClipboardCard()
     m_pause->setObjectName(QStringLiteral("pauseSwitch"));
     m_pause->setSize(Switch::Size::Mini);
     m_pause->setFont(Theme::font(11.5));
-    m_pause->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_pause->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     connect(m_pause, &QAbstractButton::clicked, this, [this](bool on) {
         m_store.setPaused(on);
         refreshPause();

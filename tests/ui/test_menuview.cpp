@@ -13,6 +13,8 @@
 #include "theme/Switch.h"
 #include "theme/Text.h"
 #include "theme/Theme.h"
+#include "platform/StatusItem.h"
+#include "updater/Updater.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -447,6 +449,36 @@ private slots:
         nameless->trigger();
         QCOMPARE(services.keepAwake->mode().pid(), 12);
         QCOMPARE(services.keepAwake->statusText(), QStringLiteral("Uygulama kapanana kadar"));
+    }
+
+    // The popover is as tall as its content at its width: a text that wraps
+    // (an update offer beside its two buttons) is shown whole, not cut.
+    void wrappedTextsAreShownWhole()
+    {
+        Updater::Release release;
+        release.surum = QStringLiteral("2026.12.31-rc.4+linux.x86-64");
+        Updater::shared().setState(Updater::State::available(release));
+        Services services({textEntry(QStringLiteral("bir"))});
+        StatusItem item;
+        item.setPopoverContent(services.makeView(m_recorder).release());
+        item.togglePopover();
+        QWidget* popover = item.popover();
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        int wrapped = 0;
+        for (QLabel* label : popover->findChildren<QLabel*>()) {
+            if (!label->isVisible() || !label->wordWrap())
+                continue;
+            ++wrapped;
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+            // Nor cut by a parent too small for it.
+            for (QWidget* w = label; w != popover; w = w->parentWidget())
+                QVERIFY2(w->parentWidget()->rect().contains(w->geometry()), qPrintable(w->objectName() + label->text()));
+        }
+        QVERIFY(wrapped > 0);
+        QCOMPARE(popover->width(), MenuView::kWidth);
+        auto* view = popover->findChild<MenuView*>();
+        QCOMPARE(view->height(), view->heightForWidth(MenuView::kWidth));
+        Updater::shared().setState(Updater::State::idle());
     }
 
     void runningApps_data()

@@ -206,7 +206,8 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(popover->height() > before.height(), 5000);
         QCOMPARE(popover->geometry().topLeft(), before.topLeft());
-        QCOMPARE(popover->height(), popover->sizeHint().height());
+        QCOMPARE(popover->height(), popover->hasHeightForWidth() ? popover->heightForWidth(MenuView::kWidth)
+                                                                 : popover->sizeHint().height());
         QCOMPARE(popover->width(), MenuView::kWidth);
 
         m_services->store->clear(true);
