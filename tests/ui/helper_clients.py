@@ -16,8 +16,8 @@ screen = d.screen()
 root = screen.root
 atom = d.intern_atom
 windows = []
-for n, spec in enumerate(sys.argv[1:]):
-    parts = spec.split(":")
+for n, entry in enumerate(sys.argv[1:]):
+    parts = entry.split(":")
     cls, kind = parts[0], parts[1]
     skip = len(parts) > 2 and parts[2] == "skip"
     w = root.create_window(40 + 30 * n, 60 + 30 * n, 200, 120, 0, screen.root_depth,
