@@ -5,7 +5,7 @@
 #include "app/TestModeHost.h"
 #include "app/TrayMenu.h"
 #include "app/UrlCommands.h"
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
 #include "capture/Capture.h"
 #include "clipboard/ClipboardStore.h"
 #include "pastepanel/PastePanelController.h"
@@ -24,6 +24,7 @@
 #include "shelf/Shelf.h"
 #include "system/Hotkeys.h"
 #include "system/Toast.h"
+#include "system/WindowManager.h"
 #include "ui/MenuView.h"
 #include "updater/Updater.h"
 
@@ -97,6 +98,9 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // What the settings, onboarding and editor windows show.
+    WindowContent::install();
+
     // 1. This application's name among its siblings.
     PLVBaglanti::setBuUygulama(QStringLiteral("quillo"));
     // The link library speaks the interface language and draws our symbols.

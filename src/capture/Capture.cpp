@@ -1,6 +1,6 @@
 #include "capture/Capture.h"
 
-#include "app/WindowManager.h"
+#include "system/WindowManager.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/SelectionOverlay.h"
 #include "capture/ShotWriter.h"

@@ -46,6 +46,8 @@ const QHash<QString, QString>& table()
         {"globe", "network-workgroup"},
         {"hand.raised.fill", "security-high"},
         {"lock.shield", "security-high"},
+        {"lock.shield.fill", "security-high"},
+        {"exclamationmark.circle", "dialog-warning"},
         {"clock", "appointment-soon"},
         {"square.and.arrow.down", "document-save"},
         {"doc.richtext", "x-office-document"},

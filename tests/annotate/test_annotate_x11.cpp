@@ -3,7 +3,7 @@
 #include "annotate/EditorModel.h"
 #include "annotate/EditorView.h"
 #include "annotate/PinnedImage.h"
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
 #include "platform/Defaults.h"
 #include "platform/X11.h"
 #include "plvortak/PLVBaglanti.h"
@@ -11,6 +11,7 @@
 #include "plvortak/PLVPencere.h"
 #include "plvortak/PLVUygulama.h"
 #include "support/TestMain.h"
+#include "system/WindowManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,11 @@ class AnnotateX11Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { PLVBaglanti::setBuUygulama("quillo"); }
+    void initTestCase()
+    {
+        PLVBaglanti::setBuUygulama("quillo");
+        WindowContent::install();
+    }
     void cleanup() { QFile::remove(garbioEntry()); }
     void init()
     {

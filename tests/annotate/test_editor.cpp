@@ -1,11 +1,12 @@
 #include "annotate/EditorModel.h"
 #include "annotate/EditorView.h"
 #include "annotate/PinnedImage.h"
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
 #include "platform/Defaults.h"
 #include "plvortak/PLVPencere.h"
 #include "support/TestMain.h"
 #include "system/Toast.h"
+#include "system/WindowManager.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -72,6 +73,7 @@ private slots:
 
 void EditorTest::init()
 {
+    WindowContent::install();
     Defaults::standard().set("kayitKlasoru", QuilloTest::root() + "/shots");
     QDir().mkpath(QuilloTest::root() + "/shots");
 }

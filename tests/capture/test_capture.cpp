@@ -1,7 +1,6 @@
 // The capture service and its selection overlays, headless: three offscreen
 // screens (one at a negative origin, one at device-pixel ratio 2) and a fake
 // grabber in place of the screen.
-#include "app/WindowManager.h"
 #include "capture/Capture.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/SelectionOverlay.h"
@@ -12,6 +11,7 @@
 #include "support/FakeScreenGrabber.h"
 #include "support/TestMain.h"
 #include "system/Toast.h"
+#include "system/WindowManager.h"
 #include "theme/Theme.h"
 
 #include <QClipboard>
