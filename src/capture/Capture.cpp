@@ -166,11 +166,9 @@ void Capture::showOverlays(Kind kind, quint64 generation)
     for (QScreen* screen : screens) {
         QImage frozen;
         if (!translucent) {
-            const QRect local(QPoint(), screen->geometry().size());
+            const QRect pixels(QPoint(), ScreenGrabber::pixelGeometry(screen).size());
             QString ignored;
-            frozen = grabber.grabScreen(screen, local,
-                                        CaptureGeometry::outputSize(QSizeF(local.size()), screen->devicePixelRatio()),
-                                        &ignored);
+            frozen = grabber.grabScreen(screen, pixels, pixels.size(), &ignored);
             if (frozen.isNull()) {
                 frozen = QImage(1, 1, QImage::Format_RGB32);
                 frozen.fill(Qt::black);
@@ -263,10 +261,10 @@ void Capture::captureRect(const QRectF& rect, QScreen* target)
         if (!self || !screen)
             return; // the screen went away meanwhile: nothing to capture
         const double scale = screen->devicePixelRatio();
-        const QRectF source = CaptureGeometry::sourceRect(rect, screen->geometry());
+        const QRect source = CaptureGeometry::sourcePixels(rect, screen->geometry(), scale);
         const QSize output = CaptureGeometry::outputSize(rect.size(), scale);
         QString error;
-        const QImage image = ScreenGrabber::shared().grabScreen(screen, source.toRect(), output, &error);
+        const QImage image = ScreenGrabber::shared().grabScreen(screen, source, output, &error);
         hidden.reset();
         if (image.isNull()) {
             Toast::show(Tr::f("Ekran görüntüsü alınamadı: %@", {Tr::text(error)}), kWarning);

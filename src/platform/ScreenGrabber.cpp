@@ -117,22 +117,16 @@ bool viewable(xcb_connection_t* c, uint32_t window, bool* overrideRedirect = nul
 
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
-    QImage grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error) override
+    QImage grabScreen(QScreen* screen, const QRect& pixels, const QSize& outputSize, QString* error) override
     {
-        if (!screen || localRect.isEmpty() || outputSize.isEmpty()) {
+        if (!screen || !screen->handle() || pixels.isEmpty() || outputSize.isEmpty()) {
             *error = QString::fromUtf8(kNoScreen);
             return {};
         }
-        const QPixmap pixmap = screen->grabWindow(0, localRect.x(), localRect.y(), localRect.width(), localRect.height());
-        QImage image = pixmap.toImage();
-        if (image.isNull()) {
-            *error = QString::fromUtf8(kNoScreen);
-            return {};
-        }
-        image.setDevicePixelRatio(1);
-        if (image.size() != outputSize)
-            image = image.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return image;
+        // The platform screen reads in device pixels from its own corner,
+        // free of the rounding that points at a fractional scale bring.
+        return scaledTo(screen->handle()->grabWindow(0, pixels.x(), pixels.y(), pixels.width(), pixels.height()),
+                        outputSize, error);
     }
 
     QList<GrabbedWindow> windows(qint64 ownPid, QString* error) override
@@ -173,6 +167,7 @@ public:
                 GrabbedWindow g;
                 g.id = topLevelOf(c, w, root);
                 g.frame = toLogical(*frame);
+                g.pixels = *frame;
                 g.pid = pid.isEmpty() ? 0 : pid.first();
                 g.title = textProperty(c, w, X11::atom("_NET_WM_NAME"), X11::atom("UTF8_STRING"));
                 if (g.title.isEmpty())
@@ -203,6 +198,7 @@ public:
             GrabbedWindow g;
             g.id = w;
             g.frame = toLogical(*frame);
+            g.pixels = *frame;
             g.pid = pid.isEmpty() ? 0 : pid.first();
             g.title = textProperty(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
             result.append(g);
@@ -212,9 +208,16 @@ public:
 
     QImage grabWindow(const GrabbedWindow& window, double* scale, QString* error) override
     {
-        QScreen* screen = nullptr;
-        toNative(window.frame, &screen);
-        if (!screen) {
+        QScreen* holder = nullptr;
+        const QRect pixels = window.pixels.isEmpty() ? toNative(window.frame, &holder) : window.pixels;
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        QList<QRect> areas;
+        for (QScreen* s : screens)
+            areas.append(s->handle() ? s->handle()->geometry() : QRect());
+        const int most = mostlyOn(areas, pixels);
+        QScreen* screen = most >= 0 ? screens.at(most) : QGuiApplication::primaryScreen();
+        xcb_connection_t* c = X11::connection();
+        if (!screen || !screen->handle() || !c) {
             *error = QString::fromUtf8(kNoWindow);
             return {};
         }
@@ -224,16 +227,19 @@ public:
             if (!own.isNull())
                 return own;
         }
-        // A crop of the root at the window's frame; whatever lies above the
-        // window shows in it too. Only the part on its screen has pixels to
-        // read: the rest is cut off, not stretched into the frame's size.
-        const QRect visible = window.frame & screen->geometry();
+        // A crop of the root at the window's frame, across every monitor of
+        // the X screen; whatever lies above the window shows in it too. Only
+        // the part on the X screen has pixels to read: the rest is cut off,
+        // not stretched into the frame's size.
+        Reply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(c, xcb_get_geometry(c, X11::rootWindow()), nullptr));
+        const QRect visible = root ? pixels & QRect(0, 0, root->width, root->height) : QRect();
         if (visible.isEmpty()) {
             *error = QString::fromUtf8(kNoWindow);
             return {};
         }
-        const QRect local = visible.translated(-screen->geometry().topLeft());
-        QImage image = grabScreen(screen, local, QHighDpi::toNativePixels(visible, screen).size(), error);
+        QImage image = scaledTo(screen->handle()->grabWindow(X11::rootWindow(), visible.x(), visible.y(),
+                                                             visible.width(), visible.height()),
+                                visible.size(), error);
         if (image.isNull())
             *error = QString::fromUtf8(kNoWindow);
         return image;
@@ -251,6 +257,19 @@ public:
     }
 
 private:
+    static QImage scaledTo(const QPixmap& pixmap, const QSize& outputSize, QString* error)
+    {
+        QImage image = pixmap.toImage();
+        if (image.isNull()) {
+            *error = QString::fromUtf8(kNoScreen);
+            return {};
+        }
+        image.setDevicePixelRatio(1);
+        if (image.size() != outputSize)
+            image = image.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+
     // The window's own pixels, which a compositing manager keeps off-screen
     // even where other windows cover it.
     QImage offscreenContents(uint32_t window)
@@ -293,4 +312,30 @@ ScreenGrabber& ScreenGrabber::shared()
 void ScreenGrabber::setShared(ScreenGrabber* grabber)
 {
     g_installed = grabber;
+}
+
+QRect ScreenGrabber::pixelGeometry(QScreen* screen)
+{
+    if (!screen || !screen->handle())
+        return {};
+    // Qt's points of a scaled screen are the platform's pixels divided by
+    // its factor; the platform's own ratio is 1 on X11 and above on others.
+    const QRect native = screen->handle()->geometry();
+    const qreal ratio = screen->handle()->devicePixelRatio();
+    return QRect(native.topLeft() * ratio, native.size() * ratio);
+}
+
+int ScreenGrabber::mostlyOn(const QList<QRect>& screens, const QRect& frame)
+{
+    int best = -1;
+    qint64 bestArea = 0;
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect common = screens.at(i) & frame;
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    return best;
 }

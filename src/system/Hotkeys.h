@@ -57,7 +57,9 @@ public:
     // Builds the action table, connects to the service once and registers all
     // five shortcuts (refusals are not reported here).
     void install();
-    // Releases every grab (while a new shortcut is being recorded).
+    // Releases every grab (while a new shortcut is being recorded). Keys the
+    // user still holds when the shortcuts are registered again count as held
+    // (HotKeyCenter), so the keys just recorded do not run their action.
     void suspend();
     // Registers all five again (after suspend()); refusals are not reported.
     void resume();
