@@ -115,6 +115,54 @@ bool viewable(xcb_connection_t* c, uint32_t window, bool* overrideRedirect = nul
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// The root window's pixels at `native` (device pixels on the root), as an
+// RGB32 image that lives in the server's reply itself: a screen-sized shot
+// is then in memory once instead of twice, and is not copied. Null when the
+// screen is not plain 24-bit TrueColor at 32 bits a pixel in this machine's
+// byte order, or the read fails; the caller then reads through Qt.
+QImage rootPixels(const QRect& native)
+{
+    xcb_connection_t* c = X11::connection();
+    if (!c || native.isEmpty())
+        return {};
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
+    if (roots.rem != 1 || roots.data->root_depth != 24)
+        return {}; // several X screens, or another depth: Qt knows those
+    const xcb_screen_t* root = roots.data;
+    bool wide = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        wide = wide || (f.data->depth == 24 && f.data->bits_per_pixel == 32);
+    const bool ourOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    bool plain = false;
+    for (auto d = xcb_screen_allowed_depths_iterator(root); d.rem; xcb_depth_next(&d)) {
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == root->root_visual)
+                plain = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xff0000
+                        && v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
+        }
+    }
+    if (!wide || !ourOrder || !plain || native.left() < 0 || native.top() < 0
+        || native.right() >= root->width_in_pixels || native.bottom() >= root->height_in_pixels)
+        return {};
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, int16_t(native.x()), int16_t(native.y()),
+                      uint16_t(native.width()), uint16_t(native.height()), ~0u),
+        nullptr);
+    const qsizetype pixels = qsizetype(native.width()) * native.height();
+    if (!reply || xcb_get_image_data_length(reply) < pixels * 4) {
+        free(reply);
+        return {};
+    }
+    // The server leaves the fourth byte as it likes; RGB32 wants it 0xff.
+    auto* data = reinterpret_cast<uint32_t*>(xcb_get_image_data(reply));
+    for (qsizetype i = 0; i < pixels; ++i)
+        data[i] |= 0xff000000u;
+    return QImage(reinterpret_cast<uchar*>(data), native.width(), native.height(), native.width() * 4,
+                  QImage::Format_RGB32, free, reply);
+}
+
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
     QImage grabScreen(QScreen* screen, const QRect& pixels, const QSize& outputSize, QString* error) override
@@ -123,10 +171,14 @@ public:
             *error = QString::fromUtf8(kNoScreen);
             return {};
         }
-        // The platform screen reads in device pixels from its own corner,
-        // free of the rounding that points at a fractional scale bring.
-        return scaledTo(screen->handle()->grabWindow(0, pixels.x(), pixels.y(), pixels.width(), pixels.height()),
-                        outputSize, error);
+        // Straight from the root window where its format allows (no second
+        // copy of a screen-sized shot); else through the platform screen.
+        // Both read in device pixels from the screen's own corner, free of the
+        // rounding that points at a fractional scale bring.
+        QImage image = rootPixels(pixels.translated(screen->handle()->geometry().topLeft()));
+        if (image.isNull())
+            image = screen->handle()->grabWindow(0, pixels.x(), pixels.y(), pixels.width(), pixels.height()).toImage();
+        return scaledTo(image, outputSize, error);
     }
 
     QList<GrabbedWindow> windows(qint64 ownPid, QString* error) override
@@ -259,7 +311,11 @@ public:
 private:
     static QImage scaledTo(const QPixmap& pixmap, const QSize& outputSize, QString* error)
     {
-        QImage image = pixmap.toImage();
+        return scaledTo(pixmap.toImage(), outputSize, error);
+    }
+
+    static QImage scaledTo(QImage image, const QSize& outputSize, QString* error)
+    {
         if (image.isNull()) {
             *error = QString::fromUtf8(kNoScreen);
             return {};

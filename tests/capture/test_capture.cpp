@@ -15,8 +15,10 @@
 #include "theme/Theme.h"
 
 #include <QClipboard>
+#include <QColorSpace>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
@@ -141,6 +143,8 @@ private slots:
     void cancelling();
     void windowModePicksTopmostCandidate();
     void frozenBackgroundWithoutCompositor();
+    void ownWindowsLeaveTheScreenFirst_data();
+    void ownWindowsLeaveTheScreenFirst();
     void editorOpensByDefault();
     void withoutPermissionOnboardingOpens();
     void grabFailureShowsToast();
@@ -148,6 +152,8 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void copyPutsPngAndImage();
+    void pngKeepsEveryPixel_data();
+    void pngKeepsEveryPixel();
     void editorOffEncodesOnce();
     void secondShotWhileFirstEncodes();
     void quittingFinishesShotsInProgress();
@@ -675,6 +681,61 @@ void TestCapture::frozenBackgroundWithoutCompositor()
     QCOMPARE(m_grabber->screenRequests.last().pixels, QRect(100, 300, 300, 200));
 }
 
+namespace {
+
+// Notes, when the screen is read, whether a window was on it and how long
+// after the test's clock started.
+class WatchingGrabber : public FakeScreenGrabber {
+public:
+    QWidget* watched = nullptr;
+    QElapsedTimer clock;
+    qint64 readAfterMs = -1;
+    bool watchedShown = false;
+    QImage grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error) override
+    {
+        readAfterMs = clock.elapsed();
+        watchedShown = watched && watched->isVisible();
+        return FakeScreenGrabber::grabScreen(screen, localRect, outputSize, error);
+    }
+};
+
+} // namespace
+
+void TestCapture::ownWindowsLeaveTheScreenFirst_data()
+{
+    QTest::addColumn<bool>("stillShown");
+    QTest::newRow("one of ours on screen") << true;
+    QTest::newRow("one of ours closed just before, as a menu does") << false;
+}
+
+// A full-screen shot reads the screen at once unless a window of ours was on
+// it: then that window is hidden (or has just gone), and the windows beneath
+// get their time to repaint before the pixels are read.
+void TestCapture::ownWindowsLeaveTheScreenFirst()
+{
+    QFETCH(bool, stillShown);
+    delete m_grabber;
+    auto* grabber = new WatchingGrabber;
+    m_grabber = grabber;
+    if (QWidget* toast = Toast::current())
+        toast->hide(); // an earlier case's: the window below is the only one of ours
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    grabber->watched = &window;
+    if (!stillShown)
+        window.hide();
+    grabber->clock.start();
+
+    Capture::shared().start(Capture::Kind::Full);
+    QTRY_COMPARE(grabber->screenRequests.size(), 1);
+    QVERIFY(!grabber->watchedShown);
+    QCOMPARE_GE(grabber->readAfterMs, 145); // the settling time, give or take the clock's rounding
+    QCOMPARE(window.isVisible(), stillShown); // back once the screen was read
+    QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
+}
+
 void TestCapture::editorOpensByDefault()
 {
     Defaults::standard().remove("duzenleyiciAc");
@@ -801,6 +862,58 @@ void TestCapture::copyPutsPngAndImage()
     const QImage held = qvariant_cast<QImage>(data->imageData());
     QCOMPARE(held.size(), QSize(40, 20));
     QCOMPARE(held.deviceIndependentSize(), QSizeF(20, 10));
+}
+
+void TestCapture::pngKeepsEveryPixel_data()
+{
+    // Every channel value in every position, an odd width, translucent and
+    // clear pixels where the format has them.
+    QImage pattern(257, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 257; ++x) {
+        pattern.setPixel(x, 0, qRgba(x, 255 - x % 256, (x * 7) % 256, 255));
+        pattern.setPixel(x, 1, qRgba((x * 3) % 256, x % 256, 255 - x % 256, x % 256));
+        pattern.setPixel(x, 2, qRgba(x % 256, 0, 0, 0));
+    }
+    QImage opaque = pattern.copy(0, 0, 257, 1);
+    QImage profiled = opaque.convertToFormat(QImage::Format_RGB32);
+    profiled.setColorSpace(QColorSpace::SRgbLinear);
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("opaque RGB32") << opaque.convertToFormat(QImage::Format_RGB32) << false;
+    QTest::newRow("opaque ARGB32: written without alpha") << opaque << false;
+    QTest::newRow("opaque premultiplied") << opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied) << false;
+    QTest::newRow("translucent ARGB32") << pattern << true;
+    QTest::newRow("translucent premultiplied") << pattern.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                               << true;
+    QTest::newRow("RGB888") << opaque.convertToFormat(QImage::Format_RGB888) << false;
+    QTest::newRow("grey") << opaque.convertToFormat(QImage::Format_Grayscale8) << false;
+    QTest::newRow("RGBA8888 translucent") << pattern.convertToFormat(QImage::Format_RGBA8888) << true;
+    QTest::newRow("with a colour profile") << profiled << false;
+}
+
+void TestCapture::pngKeepsEveryPixel()
+{
+    QFETCH(QImage, image);
+    QFETCH(bool, alpha);
+    image.setDotsPerMeterX(5000);
+    image.setDotsPerMeterY(4000);
+    const QByteArray png = ShotWriter::encodePng(image);
+    QImage back;
+    QVERIFY(back.loadFromData(png, "PNG"));
+    QCOMPARE(back.size(), image.size());
+    QCOMPARE(back.hasAlphaChannel(), alpha);
+    const QImage want = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage got = back.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            if (got.pixel(x, y) != want.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 instead of %4")
+                                     .arg(x).arg(y).arg(got.pixel(x, y), 8, 16).arg(want.pixel(x, y), 8, 16)));
+        }
+    }
+    QCOMPARE(back.dotsPerMeterX(), 5000);
+    QCOMPARE(back.dotsPerMeterY(), 4000);
+    QCOMPARE(back.colorSpace(), image.colorSpace());
 }
 
 void TestCapture::editorOffEncodesOnce()
