@@ -79,6 +79,10 @@ const QHash<QString, QString>& table()
         {"square.on.square.dashed", "edit-select-all"},
         {"stop.circle", "media-playback-stop"},
         {"text.viewfinder", "edit-find"},
+        {"doc.on.clipboard.fill", "edit-paste"},
+        {"tray.full.fill", "folder-documents"},
+        {"rectangle.dashed.badge.record", "media-record"},
+        {"lock.shield.fill", "security-high"},
     };
     return names;
 }
