@@ -365,8 +365,6 @@ void ShowcaseTest::noPictureIsBlank()
     QCOMPARE(run.exitCode, 0);
     const QImage image = picture(run, base);
     QVERIFY(!image.isNull());
-    QEXPECT_FAIL("menu", "the menu view is not built yet", Abort);
-    QEXPECT_FAIL("tanitim", "the onboarding view is not built yet", Abort);
     QVERIFY2(shareUnlikeTheCommonest(image) > 0.01, "blank");
     // The panels keep their own shape: the corners outside the shelf's
     // rounded card are transparent.
@@ -395,6 +393,7 @@ void ShowcaseTest::arabicMirrorsTheHeaders_data()
     QTest::addColumn<int>("band"); // points from the top
     QTest::newRow("menu header badge") << "menu" << Theme::blue() << 60;
     QTest::newRow("shelf header symbol") << "raf" << Theme::orange() << 60;
+    QTest::newRow("welcome badge") << "tanitim" << Theme::blue() << 80;
 }
 
 void ShowcaseTest::arabicMirrorsTheHeaders()
@@ -407,7 +406,6 @@ void ShowcaseTest::arabicMirrorsTheHeaders()
     QCOMPARE(arabic.exitCode, 0);
     const double left = hueCentre(picture(light, base), color, band);
     const double right = hueCentre(picture(arabic, base), color, band);
-    QEXPECT_FAIL("menu header badge", "the menu view is not built yet", Abort);
     QVERIFY2(left >= 0 && left < 0.5, qPrintable(QString::number(left)));
     QVERIFY2(right > 0.5, qPrintable(QString::number(right)));
 }
