@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <cstdint>
+#include <functional>
 
 struct xcb_connection_t;
+class QObject;
 class QWidget;
 
 // Access to the X server the program's windows live on. Everything here is
@@ -24,6 +26,11 @@ bool hasExtension(const char* name);
 // Whether a compositing manager runs on the default screen (it owns the
 // _NET_WM_CM_S<n> selection), so translucent windows blend with what is below.
 bool compositing();
+// Calls `changed` with the new answer of compositing(), on the main thread,
+// whenever a compositing manager starts or stops on the default screen (the
+// owner of its selection changes), until `context` is destroyed. Does nothing
+// without X11.
+void watchCompositing(QObject* context, std::function<void(bool compositing)> changed);
 
 // Asks the window manager to activate (raise and focus) a top-level window,
 // with a current user timestamp so that focus-stealing prevention lets it through.

@@ -2,6 +2,7 @@
 
 #include "language/Tr.h"
 #include "platform/MainThread.h"
+#include "platform/Panels.h"
 #include "platform/Symbols.h"
 #include "theme/SymbolPixmap.h"
 #include "shelf/Shelf.h"
@@ -207,6 +208,15 @@ void ShelfView::rebuild()
     m_content->setCurrentIndex(items.isEmpty() ? 0 : 1);
 }
 
+QPainterPath ShelfView::outline(const QSize& size)
+{
+    // The card is drawn 1.5 px inside the panel with a corner radius of 18;
+    // its 1 px line reaches out to 1 px from the edge.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), 19, 19);
+    return path;
+}
+
 void ShelfView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -215,6 +225,7 @@ void ShelfView::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(card, 18, 18);
     QColor material = palette().color(QPalette::Window);
+    Panels::paintBase(p, this, material);
     material.setAlphaF(0.94f);
     p.fillPath(path, material);
     if (m_targeted) {

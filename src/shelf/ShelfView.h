@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPainterPath>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -21,6 +22,9 @@ public:
     static constexpr int kHeight = 150;
 
     explicit ShelfView(Shelf& shelf, QWidget* parent = nullptr);
+
+    // The card's rounded shape at a size (its outer edge, outline included).
+    static QPainterPath outline(const QSize& size);
 
     // A drag with files is over the card.
     bool targeted() const { return m_targeted; }
