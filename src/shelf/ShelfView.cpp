@@ -137,6 +137,8 @@ ShelfView::ShelfView(Shelf& shelf, QWidget* parent)
     m_content->addWidget(hint);
 
     auto* scroll = new SidewaysScroll(m_content);
+    // Scrolling moves the tiles under a pointer that stands still.
+    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ShelfView::refreshHover);
     m_row = new QWidget(scroll);
     m_row->setAttribute(Qt::WA_TranslucentBackground);
     m_rowLayout = new QHBoxLayout(m_row);
@@ -206,6 +208,18 @@ void ShelfView::rebuild()
 
     m_clear->setVisible(!items.isEmpty());
     m_content->setCurrentIndex(items.isEmpty() ? 0 : 1);
+    // The tiles after a removed one move along once the row is laid out again.
+    QPointer<ShelfView> self(this);
+    MainThread::post([self] {
+        if (self)
+            self->refreshHover();
+    });
+}
+
+void ShelfView::refreshHover()
+{
+    for (ShelfItem* tile : tiles())
+        tile->refreshHover();
 }
 
 QPainterPath ShelfView::outline(const QSize& size)

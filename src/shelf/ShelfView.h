@@ -46,6 +46,7 @@ private:
     void setTargeted(bool on);
     void scheduleRebuild();
     void rebuild();
+    void refreshHover();
 
     Shelf& m_shelf;
     bool m_targeted = false;
