@@ -46,6 +46,20 @@ void pointTo(const QPoint& global)
     }
 }
 
+// Where the X server has a window now (Qt's idea of it can lag behind the
+// window manager's placement).
+QRect onScreen(QWidget* window)
+{
+    xcb_connection_t* c = X11::connection();
+    xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, xcb_window_t(window->winId()), X11::rootWindow(), 0, 0), nullptr);
+    if (!at)
+        return {};
+    const QRect r(at->dst_x, at->dst_y, window->width(), window->height());
+    free(at);
+    return r;
+}
+
 // The window that shows a tool tip, while one is up.
 QWidget* visibleToolTip()
 {
@@ -137,10 +151,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown->windowHandle() && shown->windowHandle()->isExposed(), 10000);
         // Over the window below, wherever the window manager put it (under
         // load it may leave a pinned shot at the screen's corner).
-        if (!m_below.geometry().contains(shown->frameGeometry()))
-            shown->move(m_below.geometry().center() - QPoint(shown->width() / 2, shown->height() / 2));
-        QTRY_VERIFY_WITH_TIMEOUT(m_below.geometry().contains(shown->frameGeometry()), 5000);
-        const QRect frame = shown->frameGeometry();
+        if (!m_below.geometry().contains(onScreen(shown))) {
+            QPoint target = m_below.geometry().center() - QPoint(shown->width() / 2, shown->height() / 2);
+            // A move to where Qt already thinks the panel is would be dropped.
+            if (shown->pos() == target)
+                target += QPoint(8, 8);
+            shown->move(target);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_below.geometry().contains(onScreen(shown)), 5000);
+        const QRect frame = onScreen(shown);
         // The middle of the top edge is the panel's own.
         const QPoint edge(frame.center().x(), frame.top() + 4);
         QTRY_VERIFY_WITH_TIMEOUT(pixelAt(edge) != kBelow, 10000);
