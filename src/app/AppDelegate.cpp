@@ -2,9 +2,10 @@
 
 #include "app/Launch.h"
 #include "app/MainMenu.h"
+#include "app/TestModeHost.h"
 #include "app/TrayMenu.h"
 #include "app/UrlCommands.h"
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
 #include "capture/Capture.h"
 #include "clipboard/ClipboardStore.h"
 #include "pastepanel/PastePanelController.h"
@@ -17,10 +18,12 @@
 #include "platform/StatusItem.h"
 #include "platform/Symbols.h"
 #include "plvortak/PLVBaglanti.h"
+#include "plvortak/PLVDeneme.h"
 #include "plvortak/PLVMetin.h"
 #include "plvortak/PLVPencere.h"
 #include "shelf/Shelf.h"
 #include "system/Hotkeys.h"
+#include "system/WindowManager.h"
 #include "ui/MenuView.h"
 #include "updater/Updater.h"
 
@@ -38,7 +41,7 @@ const QString kAwakeSymbol = QStringLiteral("cup.and.saucer.fill");
 UrlCommands::Commands toolCommands()
 {
     UrlCommands::Commands c;
-    // testMode: the link library's test mode answers here once it exists.
+    c.testMode = [](const QUrl& url, const QString& text) { return PLVDeneme::isle(url, text); };
     c.showPastePanel = [] { PastePanelController::shared().show(); };
     c.hidePastePanel = [] { PastePanelController::shared().hide(); };
     c.keepAwakeOff = [] { KeepAwake::shared().turnOff(); };
@@ -49,8 +52,14 @@ UrlCommands::Commands toolCommands()
     c.capture = [](Capture::Kind kind) { Capture::shared().start(kind); };
     c.toggleShelf = [] { Shelf::shared().toggle(); };
     c.showSettings = [] { WindowManager::shared().showSettings(); };
-    // checkAndInstallUpdate: the updater's check(userInitiated: true), then
-    // install() when a new version is available.
+    // A check as asked by the user, then the installation when it found a
+    // new version; any failure shows in the updater's own state.
+    c.checkAndInstallUpdate = [] {
+        Updater::shared().check(true, [] {
+            if (Updater::shared().state().is(Updater::State::Kind::Available))
+                Updater::shared().install();
+        });
+    };
     c.shortcutText = [](int id) {
         const auto [key, mods] = Hotkeys::shared().binding(uint32_t(id));
         return Hotkeys::describe(key, mods);
@@ -75,11 +84,15 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // What the settings, onboarding and editor windows show.
+    WindowContent::install();
+
     // 1. This application's name among its siblings.
     PLVBaglanti::setBuUygulama(QStringLiteral("quillo"));
     // The link library speaks the interface language and draws our symbols.
     PLVMetin::setYerellestirmeler([] { return QStringList{AppLanguage::current()}; });
     PLVPencere::setSimgeSaglayici([](const QString& symbol) { return Symbols::icon(symbol); });
+    TestModeHost::install();
 
     // 2. The tray icon.
     m_statusItem = new StatusItem(this);

@@ -131,7 +131,7 @@ void handleURL(const QString& text)
         return;
     // A copy: a command may replace the table while it runs.
     const Commands c = table();
-    if (c.testMode && c.testMode(*url))
+    if (c.testMode && c.testMode(*url, text))
         return;
     const auto parsed = request(text, *url);
     if (!parsed)

@@ -11,15 +11,19 @@
 // The program's URL commands ("quillo://pano", "quillo://uyanik?dk=15", …)
 // and the table of tool calls that they, the tray menu and the main menu end
 // in. A URL command is outside input: any local process can send one, so the
-// text is only parsed; it never names a path or a program to run.
+// text is only parsed; it never names a program to run, and only the
+// developer test mode (off unless its hidden setting is on) writes files at
+// paths a command names.
 namespace UrlCommands {
 
 // The calls into the tools. AppDelegate fills the table at launch; an empty
 // entry does nothing (its tool is not part of the program yet), and tests
 // fill it with recorders.
 struct Commands {
-    // Offered every URL first; true when it handled it.
-    std::function<bool(const QUrl&)> testMode;
+    // Offered every URL first, with the text it was parsed from (QUrl folds
+    // the host to lower case; the text keeps it as written); true when it
+    // handled it.
+    std::function<bool(const QUrl& url, const QString& text)> testMode;
 
     std::function<void()> showPastePanel;
     std::function<void()> hidePastePanel;

@@ -1,6 +1,7 @@
 #include "clipboard/ClipItem.h"
 
 #include "clipboard/HistoryJson.h"
+#include "clipboard/CaseFold.h"
 #include "language/Tr.h"
 
 #include <QJsonArray>
@@ -68,9 +69,9 @@ QString lastComponent(QString path)
 
 } // namespace
 
-QString ClipItem::fold(const QString& text)
+QByteArray ClipItem::fold(QStringView text)
 {
-    return QLocale().toLower(text);
+    return CaseFold::utf8(text);
 }
 
 QString ClipItem::title() const
@@ -96,6 +97,34 @@ QString ClipItem::title() const
     }
     }
     return {};
+}
+
+QString ClipItem::caption(qsizetype maxChars, bool* cut) const
+{
+    if (cut)
+        *cut = false;
+    if (kind != Kind::Text || !text)
+        return title();
+    const QString& whole = *text;
+    qsizetype begin = 0;
+    qsizetype end = whole.size();
+    while (begin < end && whole.at(begin).isSpace())
+        ++begin;
+    while (end > begin && whole.at(end - 1).isSpace())
+        --end;
+    if (end - begin <= maxChars)
+        return title();
+    qsizetype n = maxChars;
+    // Never between the halves of a line break or of a surrogate pair.
+    if ((whole.at(begin + n - 1) == QLatin1Char('\r') && whole.at(begin + n) == QLatin1Char('\n'))
+        || whole.at(begin + n - 1).isHighSurrogate())
+        ++n;
+    QString part = whole.mid(begin, n);
+    part.replace(QLatin1String("\r\n"), QStringLiteral(" \u23CE "));
+    part.replace(QLatin1Char('\n'), QStringLiteral(" \u23CE "));
+    if (cut)
+        *cut = true;
+    return part;
 }
 
 bool ClipItem::operator==(const ClipItem& other) const
@@ -233,32 +262,94 @@ const QByteArray& ClipItem::encoded() const
     return d.json;
 }
 
-const QByteArray& ClipItem::foldedTitle() const
+const QByteArray& ClipItem::folded() const
 {
     Derived& d = derived();
     if (!d.haveFolded) {
-        d.title = fold(title()).toUtf8();
-        d.text = text ? fold(*text).toUtf8() : QByteArray();
+        d.folded = kind == Kind::Text ? fold(text.value_or(QString())) : fold(title());
         d.haveFolded = true;
     }
-    return d.title;
+    return d.folded;
 }
 
-const QByteArray& ClipItem::foldedText() const
+namespace {
+
+bool holds(const char* hay, qsizetype size, const QByteArray& needle)
 {
-    foldedTitle();
-    return m_derived->text;
+    return ::memmem(hay, size_t(size), needle.constData(), size_t(needle.size())) != nullptr;
+}
+
+// The code point that ends at `end` in UTF-8 (`end` > `begin`), and where it starts.
+char32_t lastCodePoint(const char* begin, const char* end, const char** start)
+{
+    const char* p = end - 1;
+    while (p > begin && (static_cast<unsigned char>(*p) & 0xC0) == 0x80)
+        --p;
+    *start = p;
+    return QString::fromUtf8(p, end - p).toUcs4().value(0);
+}
+
+char32_t firstCodePoint(const char* p, const char* end, const char** next)
+{
+    const char* q = p + 1;
+    while (q < end && (static_cast<unsigned char>(*q) & 0xC0) == 0x80)
+        ++q;
+    *next = q;
+    return QString::fromUtf8(p, q - p).toUcs4().value(0);
+}
+
+} // namespace
+
+bool ClipItem::captionOfTextHolds(const QByteArray& folded, const QByteArray& needle)
+{
+    if (needle.isEmpty())
+        return true;
+    // The caption's bounds: the text without white space at its ends.
+    const char* begin = folded.constData();
+    const char* end = begin + folded.size();
+    while (begin < end) {
+        const char* next = nullptr;
+        if (!QChar::isSpace(firstCodePoint(begin, end, &next)))
+            break;
+        begin = next;
+    }
+    while (end > begin) {
+        const char* start = nullptr;
+        if (!QChar::isSpace(lastCodePoint(begin, end, &start)))
+            break;
+        end = start;
+    }
+    // The caption is made and searched a slice at a time; each slice starts
+    // with the last bytes of the one before, so a match across two is seen.
+    static constexpr qsizetype kSlice = 64 * 1024;
+    const QByteArray mark = QByteArrayLiteral(" \xE2\x8F\x8E "); // " ⏎ "
+    const qsizetype keep = needle.size() - 1;
+    QByteArray buffer;
+    buffer.reserve(kSlice + 2 * mark.size() + keep);
+    for (const char* p = begin; p < end;) {
+        while (p < end && buffer.size() < kSlice + keep) {
+            if (*p == '\r' && p + 1 < end && p[1] == '\n') {
+                buffer.append(mark);
+                p += 2;
+            } else if (*p == '\n') {
+                buffer.append(mark);
+                ++p;
+            } else {
+                buffer.append(*p++);
+            }
+        }
+        if (holds(buffer.constData(), buffer.size(), needle))
+            return true;
+        if (buffer.size() > keep)
+            buffer.remove(0, buffer.size() - keep);
+    }
+    return false;
 }
 
 bool ClipItem::matches(const QByteArray& needle) const
 {
-    auto holds = [&](const QByteArray& hay) {
-        return ::memmem(hay.constData(), size_t(hay.size()), needle.constData(), size_t(needle.size())) != nullptr;
-    };
-    // A text's caption is its trimmed text with " ⏎ " for each line break, so
-    // a needle with neither a blank nor a ⏎ that is in the caption is in the
-    // text too: one scan of the text answers for both.
-    if (kind == Kind::Text && !needle.contains(' ') && !needle.contains("\u23CE"))
-        return holds(foldedText());
-    return holds(foldedTitle()) || holds(foldedText());
+    const QByteArray& hay = folded();
+    if (holds(hay.constData(), hay.size(), needle))
+        return true;
+    return kind == Kind::Text && needle.contains("\u23CE") && captionOfTextHolds(hay, needle);
 }

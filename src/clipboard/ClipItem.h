@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QUuid>
 #include <memory>
 #include <optional>
@@ -28,6 +29,11 @@ struct ClipItem {
 
     // The one-line caption every list shows.
     QString title() const;
+    // The start of the caption, for a row that shows one line of it: the
+    // caption itself, or its first `maxChars` characters or so when it is
+    // longer (so a huge text is never copied whole to draw a row). True in
+    // `cut` when characters were left off.
+    QString caption(qsizetype maxChars, bool* cut = nullptr) const;
 
     // All nine fields equal (the date exactly).
     bool operator==(const ClipItem& other) const;
@@ -55,27 +61,33 @@ struct ClipItem {
     static QByteArray encodeList(const QList<ClipItem>& items);
     static std::optional<QList<ClipItem>> decodeList(const QByteArray& json);
 
-    // The search form of a text: lower case after the user's locale, with
-    // accents and other marks kept.
-    static QString fold(const QString& text);
+    // The search form of a text: fully case-folded after the user's locale
+    // (CaseFold), in UTF-8, with accents and other marks kept.
+    static QByteArray fold(QStringView text);
 
     // Values derived from the fields and kept with the entry: its JSON form
-    // and its folded search texts. Whoever changes a field calls touch().
+    // and its folded search text. Whoever changes a field calls touch().
     void touch() { m_derived.reset(); }
     const QByteArray& encoded() const;
-    // The folded caption and text in UTF-8 (a byte search is fast, and
-    // finds a UTF-8 needle exactly where the text holds its characters).
-    const QByteArray& foldedTitle() const;
-    const QByteArray& foldedText() const;
-    // Whether the folded caption or text holds `foldedNeedle` (UTF-8).
+    // The folded text of a text entry, or the folded caption of the others:
+    // one copy per entry, made at its first search.
+    const QByteArray& folded() const;
+    // Whether the caption or the text holds `foldedNeedle` (folded, UTF-8,
+    // without blanks at its ends, as the search trims its query). A text's
+    // caption is not kept folded beside its text: it is the trimmed text
+    // with " ⏎ " for each line break, so only a needle with a ⏎ in it can be
+    // in the caption and not in the text, and that case reads the folded
+    // text as the caption.
     bool matches(const QByteArray& foldedNeedle) const;
+
+    // Whether `folded` (a folded text) read as its caption holds `needle`.
+    static bool captionOfTextHolds(const QByteArray& folded, const QByteArray& needle);
 
 private:
     struct Derived {
         QByteArray json;
         bool haveJson = false;
-        QByteArray title;
-        QByteArray text;
+        QByteArray folded;
         bool haveFolded = false;
     };
     Derived& derived() const;

@@ -151,20 +151,36 @@ struct EncodedImage {
 
 namespace {
 
+// Whether `bytes` begin as a PNG file whose header a reader accepts.
+bool looksLikePng(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\x89PNG\r\n\x1a\n"))
+        return false;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "PNG");
+    return reader.canRead() && reader.size().isValid();
+}
+
 // On a worker thread: touches nothing but its arguments and the one file.
-EncodedImage encodeImage(const QByteArray& bytes, const QString& imagesDir)
+// `asIs`: PNG bytes this process wrote, stored and hashed as they are.
+EncodedImage encodeImage(const QByteArray& bytes, bool asIs, const QString& imagesDir)
 {
     EncodedImage result;
-    QImage image;
-    if (!image.loadFromData(bytes) || image.isNull())
-        return result;
-    QBuffer buffer(&result.png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG")) {
-        result.png.clear();
-        return result;
+    if (asIs && looksLikePng(bytes)) {
+        result.png = bytes;
+    } else {
+        QImage image;
+        if (!image.loadFromData(bytes) || image.isNull())
+            return result;
+        QBuffer buffer(&result.png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            result.png.clear();
+            return result;
+        }
     }
-    buffer.close();
     result.hash = ClipboardStore::hash(result.png);
     const QString name = result.hash.left(24) + QStringLiteral(".png");
     // Replaced whole, so a thumbnail being read meanwhile sees a whole file.
@@ -214,6 +230,7 @@ ClipboardStore::ClipboardStore(const QString& folder, QObject* parent)
         connect(app, &QCoreApplication::aboutToQuit, this, [this] {
             if (m_timer)
                 m_timer->stop();
+            disconnect(m_notice);
             finishPending();
         });
     }
@@ -315,7 +332,7 @@ QList<ClipItem> ClipboardStore::search(const QString& query) const
         --end;
     if (begin == end)
         return visibleItems();
-    const QByteArray needle = ClipItem::fold(query.mid(begin, end - begin)).toUtf8();
+    const QByteArray needle = ClipItem::fold(QStringView(query).mid(begin, end - begin));
     // The stored entries keep their folded texts between searches.
     QList<ClipItem> list;
     for (bool pinned : {true, false}) {
@@ -341,16 +358,23 @@ void ClipboardStore::start()
     if (m_timer)
         m_timer->deleteLater();
     m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("clipboardPoll"));
     m_timer->setInterval(500);
     m_timer->setTimerType(Qt::CoarseTimer);
-    connect(m_timer, &QTimer::timeout, this, [this] {
+    auto schedulePoll = [this] {
         QPointer<ClipboardStore> self(this);
         MainThread::post([self] {
             if (self)
                 self->poll();
         });
-    });
+    };
+    connect(m_timer, &QTimer::timeout, this, schedulePoll);
     m_timer->start();
+    // The clipboard's own change notice (XFixes on X11) brings a copy in at
+    // once; the timer stays as the fallback. The poll is queued, never run
+    // inside the notice.
+    disconnect(m_notice);
+    m_notice = connect(&Pasteboard::general(), &Pasteboard::changed, this, schedulePoll);
 }
 
 void ClipboardStore::poll()
@@ -371,45 +395,86 @@ void ClipboardStore::poll()
     if (m_paused)
         return;
     const Workspace::Application front = Workspace::shared().frontmostApplication();
-    auto snapshot = board.snapshot();
-    capture(*snapshot, front);
+    // Nothing of a password manager's is even read.
+    if (isIgnored(front))
+        return;
+    auto taken = std::make_shared<Taken>();
+    board.read(
+        this, [taken](Pasteboard::Snapshot& contents) { *taken = readContents(contents); },
+        [this, taken, front, count] {
+            // The samples came meanwhile; or the clipboard changed again while
+            // it was read, and what was read may be the newer contents: the
+            // poll of that change takes them.
+            if (m_sample || Pasteboard::general().changeCount() != count)
+                return;
+            take(*taken, front);
+        });
 }
 
 bool ClipboardStore::capture(Pasteboard::Snapshot& board, const Workspace::Application& source)
 {
+    const Taken taken = readContents(board);
+    if (!taken.record || isIgnored(source))
+        return false;
+    return take(taken, source);
+}
+
+ClipboardStore::Taken ClipboardStore::readContents(Pasteboard::Snapshot& board)
+{
+    Taken taken;
     const QStringList formats = board.formats();
     for (const QString& type : concealedTypes())
         if (formats.contains(type))
-            return false;
+            return taken;
     if (formats.contains(kPasswordHint) && board.data(kPasswordHint).trimmed() == "secret")
-        return false;
-    if (isIgnored(source))
-        return false;
+        return taken;
 
-    ClipItem item;
     if (formats.contains(QStringLiteral("text/uri-list"))) {
-        const QStringList paths = fileUrlPaths(board.data(QStringLiteral("text/uri-list")));
-        if (!paths.isEmpty()) {
-            item.kind = ClipItem::Kind::Files;
-            item.paths = paths;
-            item.hash = hash(QStringLiteral("f:") + paths.join(QLatin1Char('\n')));
+        taken.paths = fileUrlPaths(board.data(QStringLiteral("text/uri-list")));
+        if (!taken.paths.isEmpty()) {
+            taken.kind = ClipItem::Kind::Files;
+            taken.hash = hash(QStringLiteral("f:") + taken.paths.join(QLatin1Char('\n')));
+            taken.record = true;
+            return taken;
         }
     }
-    if (item.hash.isEmpty()) {
-        const QString text = readText(board, formats);
-        if (!text.trimmed().isEmpty()) {
-            item.kind = ClipItem::Kind::Text;
-            item.text = text;
-            item.hash = hash(QStringLiteral("t:") + text);
-        }
+    taken.text = readText(board, formats);
+    // Not blanks and line breaks only (found without a trimmed copy).
+    if (std::any_of(taken.text.cbegin(), taken.text.cend(), [](QChar c) { return !c.isSpace(); })) {
+        taken.kind = ClipItem::Kind::Text;
+        // Hashed here, where a long text holds up nothing else.
+        taken.hash = hash(QStringLiteral("t:") + taken.text);
+        taken.record = true;
+        return taken;
     }
-    QByteArray imageBytes;
-    if (item.hash.isEmpty()) {
-        imageBytes = readImageBytes(board, formats);
-        if (imageBytes.isEmpty())
-            return false;
-        item.kind = ClipItem::Kind::Image;
+    taken.text.clear();
+    // A shot this process put there as PNG bytes: kept as they are, so a
+    // screenshot is encoded once. Another program's image is decoded and
+    // encoded afresh, whatever it claims to be.
+    if (board.fromThisProcess() && formats.contains(QStringLiteral("image/png"))) {
+        taken.imageBytes = board.data(QStringLiteral("image/png"));
+        taken.imageAsIs = !taken.imageBytes.isEmpty();
     }
+    if (taken.imageBytes.isEmpty())
+        taken.imageBytes = readImageBytes(board, formats);
+    if (taken.imageBytes.isEmpty())
+        return taken;
+    taken.kind = ClipItem::Kind::Image;
+    taken.record = true;
+    return taken;
+}
+
+bool ClipboardStore::take(const Taken& taken, const Workspace::Application& source)
+{
+    if (!taken.record)
+        return false;
+    ClipItem item;
+    item.kind = taken.kind;
+    if (taken.kind == ClipItem::Kind::Files)
+        item.paths = taken.paths;
+    else if (taken.kind == ClipItem::Kind::Text)
+        item.text = taken.text;
+    item.hash = taken.hash; // an image's once its worker is done
 
     item.id = QUuid::createUuid();
     item.date = ClipItem::now();
@@ -427,7 +492,7 @@ bool ClipboardStore::capture(Pasteboard::Snapshot& board, const Workspace::Appli
     auto step = std::make_shared<Pending>();
     step->item = item;
     if (item.kind == ClipItem::Kind::Image) {
-        step->image = QtConcurrent::run(&m_encoder, encodeImage, imageBytes, imagesDir());
+        step->image = QtConcurrent::run(&m_encoder, encodeImage, taken.imageBytes, taken.imageAsIs, imagesDir());
         step->watcher = std::make_unique<QFutureWatcher<EncodedImage>>();
         connect(step->watcher.get(), &QFutureWatcherBase::finished, this, &ClipboardStore::applyPending);
         step->watcher->setFuture(step->image);
@@ -632,24 +697,24 @@ void ClipboardStore::deleteItem(const ClipItem& item)
 
 void ClipboardStore::clear(bool includingPinned)
 {
-    const QList<ClipItem> all = m_items;
     QList<ClipItem> kept;
-    for (const ClipItem& item : all) {
-        if (!includingPinned && item.pinned) {
-            kept.append(item);
-            continue;
-        }
-        if (!item.imageFile)
-            continue;
-        bool shared = false;
-        for (const ClipItem& other : all) {
-            if (other.id != item.id && other.imageFile == item.imageFile) {
-                shared = true;
-                break;
-            }
-        }
-        if (!shared)
+    if (!includingPinned) {
+        for (const ClipItem& item : std::as_const(m_items))
+            if (item.pinned)
+                kept.append(item);
+    }
+    // An image file is spared only while an entry that stays names it; one
+    // named only by removed entries goes with them.
+    QSet<QString> keptFiles;
+    for (const ClipItem& item : std::as_const(kept))
+        if (item.imageFile)
+            keptFiles.insert(*item.imageFile);
+    QSet<QString> removedFiles;
+    for (const ClipItem& item : std::as_const(m_items)) {
+        if (item.imageFile && !keptFiles.contains(*item.imageFile) && !removedFiles.contains(*item.imageFile)) {
+            removedFiles.insert(*item.imageFile);
             removeImageFile(*item.imageFile);
+        }
     }
     for (const auto& step : m_pending) {
         if (includingPinned)
@@ -742,6 +807,7 @@ void ClipboardStore::loadSample()
         m_timer->stop();
         m_timer->deleteLater();
     }
+    disconnect(m_notice);
     m_noSave = true;
     m_sample = true;
     const QString samples[] = {

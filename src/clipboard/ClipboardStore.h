@@ -24,7 +24,9 @@
 // PNG per image, mode 0600) in the program's data folder, created 0700.
 //
 // A copied image is decoded, encoded as PNG, hashed and written by a worker
-// thread; its entry joins the history on the main thread when that is done.
+// thread (a shot this process put on the clipboard as PNG bytes is only
+// hashed and written, as it is); its entry joins the history on the main
+// thread when that is done.
 // Until then every later copy (and every move of a copied-back entry) waits
 // behind it, so the history ends up exactly as if each copy had been recorded
 // at once, in order. Clearing or deleting meanwhile acts on the waiting copies
@@ -67,9 +69,13 @@ public:
     bool paused() const { return m_paused; }
     void setPaused(bool paused);
 
-    // (Re)starts watching: a poll every 0.5 s.
+    // (Re)starts watching: a poll every 0.5 s, and one at once after each
+    // change notice of the clipboard.
     void start();
-    // One watcher tick.
+    // One watcher tick. When the clipboard changed, its contents are read
+    // without holding up the UI thread (Pasteboard::read) and recorded when
+    // they are in; with this process's own contents (or a fake clipboard),
+    // before poll() returns.
     void poll();
     // Records the contents of `board` as the new top entry, or nothing.
     // True when the copy was taken; an image's entry follows once its worker
@@ -104,6 +110,20 @@ signals:
 
 private:
     struct Pending;
+    // What a snapshot holds for the history. Read where the snapshot is (a
+    // worker thread for another program's contents): touches nothing of the
+    // store's.
+    struct Taken {
+        bool record = false; // false: nothing to record (a secret, nothing readable)
+        ClipItem::Kind kind = ClipItem::Kind::Text;
+        QString text;
+        QStringList paths;
+        QString hash; // of a text or of files
+        QByteArray imageBytes;
+        bool imageAsIs = false; // PNG bytes this process wrote: kept as they are
+    };
+    static Taken readContents(Pasteboard::Snapshot& board);
+    bool take(const Taken& taken, const Workspace::Application& source);
     // Applies the pending steps at the head of the queue that are ready.
     void applyPending();
     bool applyStep(Pending& step);
@@ -124,6 +144,7 @@ private:
     bool m_paused = false;
     quint64 m_lastChange = 0;
     QPointer<QTimer> m_timer;
+    QMetaObject::Connection m_notice; // the clipboard's change notice, once started
     bool m_ignoreNextChange = false;
     bool m_noSave = false; // sample history, or a damaged file that could not be moved aside
     bool m_sample = false; // the sample history is shown: nothing is recorded any more

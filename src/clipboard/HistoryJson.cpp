@@ -1,5 +1,6 @@
 #include "clipboard/HistoryJson.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace HistoryJson {
@@ -109,8 +110,17 @@ private:
             ++m_p;
             return true;
         }
-        // Escapes: gather the UTF-8 runs and the escaped characters.
-        QString text = QString::fromUtf8(start, m_p - start);
+        // Escapes: gather the UTF-8 runs and the escaped characters, into
+        // room made once (the text has no more characters than bytes left
+        // up to its closing quote), so a long text is not moved as it grows.
+        QString text;
+        {
+            const char* q = m_p;
+            while (q < m_end && *q != '"')
+                q += *q == '\\' ? 2 : 1;
+            text.reserve(std::min(q, m_end) - start);
+        }
+        text += QString::fromUtf8(start, m_p - start);
         for (;;) {
             if (m_p >= m_end)
                 return false;
@@ -149,6 +159,9 @@ private:
                 ++m_p;
             text += QString::fromUtf8(run, m_p - run);
         }
+        // Grown piece by piece: the room left over goes back (for a long
+        // text it is as much again as the text).
+        text.squeeze();
         if (out)
             *out = std::move(text);
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -12,9 +13,13 @@ namespace Tr {
 
 // Installs the translation table of `code` for this launch (replacing any
 // earlier one). Unknown codes install nothing, leaving the Turkish texts.
+// Qt's own texts (standard buttons, file dialogs) follow the same language
+// through Qt's installed translations.
 void install(const QString& code);
 // The language whose table is installed ("tr" when none).
 QString installedLanguage();
+// The locale of that language, which formats numbers and dates in its texts.
+QLocale locale();
 
 // The localised text of a Turkish key.
 QString text(const char* key);

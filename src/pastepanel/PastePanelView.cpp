@@ -3,6 +3,7 @@
 #include "clipboard/ClipboardStore.h"
 #include "language/Tr.h"
 #include "pastepanel/PasteModel.h"
+#include "pastepanel/RowCaption.h"
 #include "pastepanel/ThumbnailCache.h"
 #include "platform/Symbols.h"
 #include "theme/SymbolPixmap.h"
@@ -104,7 +105,7 @@ public:
         if (!index.isValid() || index.row() >= rowCount())
             return {};
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return m_model.results().at(index.row()).title();
+            return m_model.results().at(index.row()).caption(RowCaption::kMaxChars);
         return {};
     }
     const ClipItem* item(int row) const
@@ -210,13 +211,16 @@ public:
             trailing += 10 + 10;
         }
 
-        // Caption, one line, cut at its end.
+        // Caption, one line, cut at its end in its own direction, beside the
+        // picture at the row's leading edge.
         const int captionWidth = std::max(0, r.width() - x - trailing - 4 + 10);
         const QFont font = pixelFont(13);
         p->setFont(font);
         p->setPen(fg);
-        const QString caption = QFontMetrics(font).elidedText(item->title(), Qt::ElideRight, captionWidth);
-        p->drawText(place(x, captionWidth), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), caption);
+        const RowCaption::Line caption = RowCaption::fit(*item, font, captionWidth, option.direction);
+        p->setLayoutDirection(caption.direction);
+        p->drawText(place(x, captionWidth), Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft),
+                    caption.text);
         p->restore();
     }
 

@@ -161,6 +161,15 @@ std::optional<QVariant> Defaults::decode(const QJsonValue& json)
             return std::nullopt;
         return QVariant(n);
     }
+    // A whole number written by hand as a JSON number is read as well (and
+    // written back in the stored form, as text). A fraction, or a number
+    // outside the 64-bit range, is no whole number.
+    if (type == "int" && v.isDouble()) {
+        const qint64 n = v.toInteger(0);
+        if (n != v.toInteger(1))
+            return std::nullopt;
+        return QVariant(qlonglong(n));
+    }
     if (type == "double" && v.isDouble())
         return QVariant(v.toDouble());
     if (type == "text" && v.isString())

@@ -1,5 +1,8 @@
 #include "platform/Pasteboard.h"
 
+#include "platform/X11.h"
+#include "platform/X11ClipboardReader.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QImage>
@@ -12,11 +15,20 @@
 namespace {
 
 // The Qt clipboard in Clipboard mode. Each dataChanged of that mode is one
-// change; the PRIMARY selection and the find buffer are not looked at.
+// change (on X11 Qt learns of other programs' copies through XFixes, and of
+// our own writes at once); the PRIMARY selection and the find buffer are not
+// looked at.
+//
+// Reading: contents this process put there are read from Qt's clipboard,
+// which holds them in memory. Another program's are read by the
+// X11ClipboardReader, never through Qt, whose requests wait on the owner on
+// the UI thread (up to 5 s each, and asked again at every look).
 class QtPasteboard : public Pasteboard {
 public:
     QtPasteboard()
     {
+        if (X11::available())
+            m_reader = X11ClipboardReader::open();
         if (QClipboard* clipboard = QGuiApplication::clipboard()) {
             connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
                 if (mode != QClipboard::Clipboard)
@@ -31,6 +43,13 @@ public:
 
     class QtSnapshot : public Snapshot {
     public:
+        // Without X11 (offscreen, minimal) the clipboard lives in this process.
+        bool fromThisProcess() const override
+        {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            return !X11::available() || (clipboard && clipboard->ownsClipboard());
+        }
+
         QStringList formats() override
         {
             if (!m_haveFormats) {
@@ -106,6 +125,28 @@ public:
 
     std::unique_ptr<Snapshot> snapshot() override { return std::make_unique<QtSnapshot>(); }
 
+    void read(QObject* context, std::function<void(Snapshot&)> job, std::function<void()> done) override
+    {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const bool ours = !clipboard || clipboard->ownsClipboard();
+        if (m_reader && !ours) {
+            m_reader->read(context, std::move(job), std::move(done));
+            return;
+        }
+        if (!X11::available() || ours) {
+            Pasteboard::read(context, std::move(job), std::move(done));
+            return;
+        }
+        // X11 without a reader of our own (no second connection could be
+        // made): Qt's clipboard is not asked, the contents stay unread.
+        struct Nothing : Snapshot {
+            QStringList formats() override { return {}; }
+            QByteArray data(const QString&) override { return {}; }
+        } nothing;
+        job(nothing);
+        done();
+    }
+
     void write(QMimeData* data) override
     {
         if (QClipboard* clipboard = QGuiApplication::clipboard())
@@ -116,6 +157,7 @@ public:
 
 private:
     quint64 m_count = 0;
+    std::unique_ptr<X11ClipboardReader> m_reader;
 };
 
 QPointer<Pasteboard> g_override;
@@ -133,4 +175,12 @@ Pasteboard& Pasteboard::general()
 void Pasteboard::setGeneral(Pasteboard* pasteboard)
 {
     g_override = pasteboard;
+}
+
+void Pasteboard::read(QObject* context, std::function<void(Snapshot&)> job, std::function<void()> done)
+{
+    const std::unique_ptr<Snapshot> contents = snapshot();
+    job(*contents);
+    if (context)
+        done();
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QMimeData;
@@ -10,10 +11,16 @@ class QMimeData;
 // The general clipboard (never the PRIMARY selection).
 //
 // changeCount() is a counter of our own that moves whenever the clipboard's
-// contents are replaced, by another program or by us. Reading goes through
-// a snapshot: formats() and data() of one Snapshot ask the clipboard's owner
+// contents are replaced, by another program or by us (each write of ours is
+// one change); changed() is emitted with each move. Reading goes through a
+// snapshot: formats() and data() of one Snapshot ask the clipboard's owner
 // once each, so a caller reads only the formats it uses, once per change.
-// On X11 every request to the owner is bounded by the toolkit's own timeout.
+//
+// Another program may take its time to answer, or never answer at all, so
+// the UI thread reads with read(): the snapshot is then read where waiting
+// holds up nothing else (on X11, a thread of its own with its own
+// connection, each request bounded), and only the result comes back to the
+// UI thread. snapshot() reads on the calling thread.
 class Pasteboard : public QObject {
     Q_OBJECT
 public:
@@ -34,8 +41,19 @@ public:
         virtual QStringList formats() = 0;
         // The bytes of one format; empty when not offered or not delivered.
         virtual QByteArray data(const QString& format) = 0;
+        // Whether this process put the contents there, so that their bytes
+        // are the ones it wrote.
+        virtual bool fromThisProcess() const { return false; }
     };
     virtual std::unique_ptr<Snapshot> snapshot() = 0;
+
+    // Reads the current contents without holding up the calling (UI)
+    // thread: `job` runs with a snapshot, on a worker thread when the owner
+    // is another program (it must touch nothing but what it captures), and
+    // then `done` on the UI thread, unless `context` is gone by then. With
+    // contents of this process (and in this default) both run at once,
+    // before read() returns.
+    virtual void read(QObject* context, std::function<void(Snapshot&)> job, std::function<void()> done);
 
     // Replaces the contents with `data` in one write (ownership passes).
     virtual void write(QMimeData* data) = 0;

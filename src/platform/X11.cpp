@@ -191,6 +191,27 @@ void watchCompositing(QObject* context, std::function<void(bool compositing)> ch
         watch->add(context, std::move(changed));
 }
 
+QList<uint32_t> clientStacking()
+{
+    QList<uint32_t> out;
+    xcb_connection_t* c = connection();
+    const uint32_t property = atom("_NET_CLIENT_LIST_STACKING");
+    if (!c || !property)
+        return out;
+    // Up to 4096 windows: far more than any desktop shows.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, rootWindow(), property, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_WINDOW) {
+        const auto* windows = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        out.reserve(count);
+        for (int i = 0; i < count; ++i)
+            out << windows[i];
+    }
+    free(reply);
+    return out;
+}
+
 static void sendClientMessage(uint32_t window, uint32_t type, const uint32_t (&data)[5])
 {
     xcb_connection_t* c = connection();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <cstdint>
 #include <functional>
 
@@ -31,6 +32,12 @@ bool compositing();
 // owner of its selection changes), until `context` is destroyed. Does nothing
 // without X11.
 void watchCompositing(QObject* context, std::function<void(bool compositing)> changed);
+
+// The top-level client windows the window manager manages, bottom to top
+// (EWMH _NET_CLIENT_LIST_STACKING on the root window); empty without X11 or
+// without a window manager that keeps the list. Override-redirect windows
+// (menus, popups, tooltips) are never in it.
+QList<uint32_t> clientStacking();
 
 // Asks the window manager to activate (raise and focus) a top-level window,
 // with a current user timestamp so that focus-stealing prevention lets it through.

@@ -1,5 +1,8 @@
 #include "ui/MenuView.h"
 
+#include "updater/UpdateBanner.h"
+#include "updater/Updater.h"
+
 #include <QVBoxLayout>
 
 MenuView::MenuView(std::function<void()> close, ClipboardStore&, KeepAwake&, Shelf&, Hotkeys&, QWidget* parent)
@@ -8,5 +11,8 @@ MenuView::MenuView(std::function<void()> close, ClipboardStore&, KeepAwake&, She
 {
     setObjectName(QStringLiteral("menuView"));
     setMinimumSize(340, 120);
-    new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
+    // The update banner stands under the header.
+    layout->addWidget(new UpdateBanner(Updater::shared(), this));
+    layout->addStretch(1);
 }

@@ -15,7 +15,7 @@ struct CommandRecorder {
     void install()
     {
         UrlCommands::Commands c;
-        c.testMode = [this](const QUrl&) {
+        c.testMode = [this](const QUrl&, const QString&) {
             calls << QStringLiteral("test");
             return testModeTakes;
         };

@@ -126,15 +126,21 @@ private slots:
     void testModeGetsTheUrl()
     {
         QUrl seen;
+        QString seenText;
         UrlCommands::Commands c;
-        c.testMode = [&seen](const QUrl& url) {
+        c.testMode = [&seen, &seenText](const QUrl& url, const QString& text) {
             seen = url;
+            seenText = text;
             return true;
         };
         UrlCommands::setCommands(c);
         UrlCommands::handleURL(QStringLiteral("quillo://plv-durum?yol=/tmp/a.json"));
         QCOMPARE(seen.host(), QStringLiteral("plv-durum"));
         QCOMPARE(seen.query(), QStringLiteral("yol=/tmp/a.json"));
+        // The text keeps the host as written, where QUrl folds it.
+        UrlCommands::handleURL(QStringLiteral("quillo://plv-DURUM"));
+        QCOMPARE(seen.host(), QStringLiteral("plv-durum"));
+        QCOMPARE(seenText, QStringLiteral("quillo://plv-DURUM"));
     }
 
     void emptyEntriesDoNothing()

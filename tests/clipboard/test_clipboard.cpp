@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -491,6 +494,209 @@ private slots:
         for (const ClipItem& item : store->search(query))
             got.append(item.kind == ClipItem::Kind::Files ? item.title() : *item.text);
         QCOMPARE(got, found);
+    }
+
+    // Letter case is ignored with full Unicode case folding (one letter may
+    // fold to two), after the user's locale; accents still count.
+    void searchFoldsCaseFully_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        const QLocale en(QLocale::English), tr(QLocale::Turkish);
+        QTest::newRow("ß to SS") << en << "Straße 5" << "STRASSE" << true;
+        QTest::newRow("SS to ß") << en << "STRASSE 5" << "straße" << true;
+        QTest::newRow("capital ẞ") << en << "GROẞ" << "groß" << true;
+        QTest::newRow("ligature in the text") << en << "\uFB01nal report" << "FINAL" << true;
+        QTest::newRow("ligature in the query") << en << "Final report" << "\uFB01nal" << true;
+        QTest::newRow("final sigma") << en << "\u03BB\u03CC\u03B3\u03BF\u03C2" << "\u039B\u038C\u0393\u039F\u03A3" << true;
+        QTest::newRow("accent still counts") << en << "Stra\u00DFe" << "STRASE" << false;
+        QTest::newRow("Cyrillic") << en << "\u041F\u0420\u0418\u0412\u0415\u0422" << "\u043F\u0440\u0438\u0432\u0435\u0442" << true;
+        QTest::newRow("Turkish I is ı") << tr << "ısparta" << "ISPARTA" << true;
+        QTest::newRow("Turkish I is not i") << tr << "isparta" << "ISPARTA" << false;
+        QTest::newRow("Turkish İ is i") << tr << "izmir" << "\u0130ZM\u0130R" << true;
+        QTest::newRow("English I is i") << en << "isparta" << "ISPARTA" << true;
+        QTest::newRow("caption mark, folded") << en << "Straße\nzwei" << "STRASSE \u23CE ZWEI" << true;
+        QTest::newRow("no mark past the end") << en << "Straße\n" << "STRASSE \u23CE" << false;
+    }
+
+    void searchFoldsCaseFully()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        auto store = makeStore();
+        copyText(*store, text);
+        copyText(*store, "something else");
+        const QList<ClipItem> result = store->search(query);
+        QLocale::setDefault(before);
+        QCOMPARE(result.size(), found ? 1 : 0);
+        if (found)
+            QCOMPARE(*result.first().text, text);
+    }
+
+    // A query with the caption's return mark is looked for in the caption of
+    // a long text, which is made a slice at a time: a match across the end
+    // of a slice is found too.
+    void captionOfLongTextMatchesAcrossSlices()
+    {
+        for (qsizetype length = 65520; length < 65560; ++length) {
+            const QByteArray text = QByteArray(length, 'a') + "\nend";
+            QVERIFY2(ClipItem::captionOfTextHolds(text, "a \xE2\x8F\x8E end"), QByteArray::number(length));
+            QVERIFY(!ClipItem::captionOfTextHolds(text, "a \xE2\x8F\x8E enz"));
+        }
+        auto store = makeStore();
+        copyText(*store, QString(70000, QLatin1Char('x')) + "\r\nTail");
+        QCOMPARE(store->search("X \u23CE TAIL").size(), 1);
+        QCOMPARE(store->search("X \u23CE \u23CE TAIL").size(), 0);
+    }
+
+    // Once watching, the clipboard's change notice brings a copy in without
+    // waiting for the poll timer, in a step of its own after the notice; our
+    // own writes are counted and skipped as ever.
+    void copyRecordedAtTheChangeNotice()
+    {
+        auto store = makeStore();
+        board->setText("before watching");
+        QCoreApplication::processEvents();
+        QVERIFY(store->items().isEmpty());
+        store->start();
+        QTimer* timer = store->findChild<QTimer*>(QStringLiteral("clipboardPoll"));
+        QVERIFY(timer);
+        timer->stop();
+
+        board->setText("at the notice");
+        QVERIFY(store->items().isEmpty()); // not inside the notice itself
+        QTRY_COMPARE(store->items().size(), 1);
+        QCOMPARE(*store->items().first().text, QStringLiteral("at the notice"));
+
+        board->setText("second");
+        QTRY_COMPARE(store->items().size(), 2);
+        QVERIFY(store->copyToPasteboard(store->items().at(1)));
+        QCoreApplication::processEvents();
+        QCOMPARE(store->items().size(), 2);
+        QCOMPARE(*store->items().first().text, QStringLiteral("at the notice"));
+        board->setText("after our own write");
+        QTRY_COMPARE(store->items().size(), 3);
+
+        // The samples stop the watching, notices included.
+        store->loadSample();
+        board->setText("after the samples");
+        QCoreApplication::processEvents();
+        for (const ClipItem& item : store->items())
+            QVERIFY(item.text != QStringLiteral("after the samples"));
+    }
+
+    // An owner that takes its time: the contents are recorded when its
+    // answer is in, once per change; a read that the next change overtook
+    // records nothing of its own (what it read may be the newer contents).
+    void slowOwnerIsReadOnce()
+    {
+        board->deferReads = true;
+        auto store = makeStore();
+        board->setText("first");
+        store->poll();
+        store->poll(); // the same change: not read again
+        QCOMPARE(board->readsWaiting(), 1);
+        QVERIFY(store->items().isEmpty());
+        board->answerReads();
+        QCOMPARE(store->items().size(), 1);
+
+        board->setText("second");
+        store->poll();
+        board->setText("third");
+        store->poll();
+        QCOMPARE(board->readsWaiting(), 2);
+        board->answerReads();
+        QStringList texts;
+        for (const ClipItem& item : store->items())
+            texts.append(*item.text);
+        QCOMPARE(texts, QStringList({"third", "first"}));
+
+        // Our own write while another program's contents are being read:
+        // the read may bring back ours, which is never recorded as a copy.
+        workspace->front.desktopId = QStringLiteral("org.example.Editor");
+        board->setText("being read");
+        store->poll();
+        const ClipItem first = store->items().at(1);
+        QVERIFY(store->copyToPasteboard(first));
+        board->answerReads();
+        store->poll();
+        QCOMPARE(store->items().size(), 2);
+        QCOMPARE(store->items().first().id, first.id);
+        QCOMPARE(store->items().first().sourceApp, first.sourceApp);
+        workspace->front = {};
+
+        // Sampled meanwhile: what comes in later is not recorded.
+        board->setText("came during the samples");
+        store->poll();
+        store->loadSample();
+        board->answerReads();
+        QCOMPARE(store->items().size(), 7);
+
+        // A store gone before the answer is not touched.
+        {
+            auto other = makeStore();
+            board->setText("for a store that goes");
+            other->poll();
+        }
+        board->answerReads();
+        board->deferReads = false;
+    }
+
+    // PNG bytes that this process put on the clipboard (a shot) are kept and
+    // hashed as they are; anything else is decoded and encoded afresh.
+    void ownPngKeptAsItIs_data()
+    {
+        QTest::addColumn<bool>("ours");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("asIs");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.setPixel(3, 4, qRgb(255, 0, 0));
+        // Stored without compression: bytes no default encoding gives.
+        QByteArray stored;
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "PNG");
+        writer.setQuality(100);
+        QVERIFY(writer.write(image));
+        QByteArray bmp;
+        QBuffer bmpBuffer(&bmp);
+        bmpBuffer.open(QIODevice::WriteOnly);
+        image.save(&bmpBuffer, "BMP");
+        QTest::newRow("our shot") << true << stored << true;
+        QTest::newRow("another program's PNG") << false << stored << false;
+        QTest::newRow("ours, but no PNG inside") << true << bmp << false;
+    }
+
+    void ownPngKeptAsItIs()
+    {
+        QFETCH(bool, ours);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, asIs);
+        auto store = makeStore();
+        if (ours) {
+            // As the capture puts a shot there: the PNG bytes beside the image.
+            auto* mime = new QMimeData;
+            mime->setData(QStringLiteral("image/png"), bytes);
+            mime->setImageData(QImage::fromData(bytes));
+            board->write(mime);
+        } else {
+            board->setContents({{QStringLiteral("image/png"), bytes}});
+        }
+        store->poll();
+        store->finishPending();
+        QCOMPARE(store->items().size(), 1);
+        const ClipItem item = store->items().first();
+        const QByteArray file = readAll(folder->path() + "/resimler/" + *item.imageFile);
+        QCOMPARE(item.hash, ClipboardStore::hash(file));
+        QCOMPARE(file == bytes, asIs);
+        QCOMPARE(QImage::fromData(file).convertToFormat(QImage::Format_RGB32).pixel(3, 4), qRgb(255, 0, 0));
     }
 
     void ownWritesAndPause()

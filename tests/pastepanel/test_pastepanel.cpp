@@ -2,6 +2,7 @@
 #include "pastepanel/PasteModel.h"
 #include "pastepanel/PastePanelController.h"
 #include "pastepanel/PastePanelView.h"
+#include "pastepanel/RowCaption.h"
 #include "pastepanel/ThumbnailCache.h"
 #include "platform/Permissions.h"
 #include "support/FakeKeySynth.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTextLayout>
 
 using Screen = PastePanelController::Screen;
 Q_DECLARE_METATYPE(QList<Screen>)
@@ -448,6 +450,71 @@ private slots:
         QCOMPARE(board.text(), QStringLiteral("still here"));
         QCOMPARE(toastText(), QStringLiteral("Resim dosyası bulunamadı; hiçbir şey kopyalanmadı."));
         QCOMPARE(keys.pastes, 0);
+    }
+
+    // A row's caption is cut at its own end, whatever the panel's direction:
+    // where the kept start and the "…" land once the row draws the line.
+    void captionCutAtItsOwnEnd_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::LayoutDirection>("interface");
+        QTest::addColumn<Qt::LayoutDirection>("reading");
+        QTest::addColumn<bool>("cut");
+        const QString latin = QStringLiteral("entry 00997 with a long tail of words, alpha beta gamma delta epsilon omicron");
+        const QString arabic = QStringLiteral("مدخل طويل جدا من الكلمات العربية التي لا تتسع في سطر واحد من اللوحة أبدا");
+        QTest::newRow("Latin, left to right") << latin << Qt::LeftToRight << Qt::LeftToRight << true;
+        QTest::newRow("Latin, right to left") << latin << Qt::RightToLeft << Qt::LeftToRight << true;
+        QTest::newRow("Arabic, right to left") << arabic << Qt::RightToLeft << Qt::RightToLeft << true;
+        QTest::newRow("Arabic, left to right") << arabic << Qt::LeftToRight << Qt::RightToLeft << true;
+        QTest::newRow("digits first, then Latin") << "00997 " + latin << Qt::RightToLeft << Qt::LeftToRight << true;
+        QTest::newRow("digits first, then Arabic") << "00997 " + arabic << Qt::LeftToRight << Qt::RightToLeft << true;
+        QTest::newRow("digits only follow the panel")
+            << QStringLiteral("00997 00998 00999 01000 01001 01002 01003 01004 01005 01006 01007 01008")
+            << Qt::RightToLeft << Qt::RightToLeft << true;
+        QTest::newRow("short Latin, right to left") << "omicron" << Qt::RightToLeft << Qt::LeftToRight << false;
+        QTest::newRow("a megabyte of text") << "start of it " + QString(1 << 20, QLatin1Char('x')) << Qt::RightToLeft
+                                            << Qt::LeftToRight << true;
+    }
+
+    void captionCutAtItsOwnEnd()
+    {
+        QFETCH(QString, text);
+        QFETCH(Qt::LayoutDirection, interface);
+        QFETCH(Qt::LayoutDirection, reading);
+        QFETCH(bool, cut);
+        ClipItem item;
+        item.kind = ClipItem::Kind::Text;
+        item.text = text;
+        QFont font = QApplication::font();
+        font.setPixelSize(13);
+        const int width = 220;
+        const RowCaption::Line line = RowCaption::fit(item, font, width, interface);
+        QCOMPARE(line.direction, reading);
+        QVERIFY(line.text.size() <= RowCaption::kMaxChars + 1);
+        QCOMPARE(line.text.endsWith(QChar(0x2026)), cut);
+        QString kept = cut ? line.text.chopped(1) : line.text;
+        if (kept.endsWith(QChar(0x200D))) // a joiner keeps an Arabic letter's form before the "…"
+            kept.chop(1);
+        QVERIFY(text.startsWith(kept));
+
+        QTextLayout layout(line.text, font);
+        QTextOption option;
+        option.setTextDirection(line.direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine textLine = layout.createLine();
+        textLine.setLineWidth(width);
+        layout.endLayout();
+        QVERIFY(textLine.naturalTextWidth() <= width);
+        if (!cut)
+            return;
+        // The first letter stays at the reading start, the "…" at its end.
+        const qreal first = textLine.cursorToX(0);
+        const qreal ellipsis = textLine.cursorToX(int(line.text.size()) - 1);
+        if (reading == Qt::LeftToRight)
+            QVERIFY2(first < ellipsis, qPrintable(QStringLiteral("%1 %2").arg(first).arg(ellipsis)));
+        else
+            QVERIFY2(first > ellipsis, qPrintable(QStringLiteral("%1 %2").arg(first).arg(ellipsis)));
     }
 
     void narrowFooter()

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -19,6 +20,8 @@ private slots:
     void damagedFileIsMovedAsideAndDefaultsStart_data();
     void damagedFileIsMovedAsideAndDefaultsStart();
     void unusableValueIsLeftOutOthersKept();
+    void wholeNumberWrittenAsJsonNumber_data();
+    void wholeNumberWrittenAsJsonNumber();
     void damagedTwiceInOneSecondKeepsBothCopies();
     void unwritableFolderKeepsValuesInMemory();
     void unsupportedTypeIsRefused();
@@ -164,6 +167,45 @@ void DefaultsTest::unusableValueIsLeftOutOthersKept()
     QVERIFY(!written.contains("odd"));
     Defaults reread("test.domain", dir.path());
     QCOMPARE(reread.intValue("bad"), std::optional<qlonglong>(12));
+}
+
+void DefaultsTest::wholeNumberWrittenAsJsonNumber_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<std::optional<qlonglong>>("read");
+    QTest::newRow("number") << QByteArray("50") << std::optional<qlonglong>(50);
+    QTest::newRow("negative") << QByteArray("-7") << std::optional<qlonglong>(-7);
+    QTest::newRow("written with a point") << QByteArray("5000.0") << std::optional<qlonglong>(5000);
+    QTest::newRow("exponent") << QByteArray("1e3") << std::optional<qlonglong>(1000);
+    QTest::newRow("text, as stored") << QByteArray("\"50\"") << std::optional<qlonglong>(50);
+    QTest::newRow("fraction") << QByteArray("50.5") << std::optional<qlonglong>();
+    QTest::newRow("beyond 64 bits") << QByteArray("1e30") << std::optional<qlonglong>();
+    QTest::newRow("bool") << QByteArray("true") << std::optional<qlonglong>();
+}
+
+// A whole number typed into the file by hand is a JSON number, not the text
+// the domain writes: it is read all the same, and written back as text.
+void DefaultsTest::wholeNumberWrittenAsJsonNumber()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(std::optional<qlonglong>, read);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/test.domain");
+    QFile f(dir.path() + "/test.domain/defaults.json");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"panoSinir": {"type": "int", "value": )" + value + "}}");
+    f.close();
+    Defaults d("test.domain", dir.path());
+    QCOMPARE(d.intValue("panoSinir"), read);
+
+    d.set("other", true);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QJsonValue stored = QJsonDocument::fromJson(f.readAll()).object().value("panoSinir").toObject().value("value");
+    f.close();
+    if (read)
+        QCOMPARE(stored, QJsonValue(QString::number(*read)));
+    else // kept as it was
+        QCOMPARE(stored, QJsonDocument::fromJson("[" + value + "]").array().at(0));
 }
 
 void DefaultsTest::damagedTwiceInOneSecondKeepsBothCopies()

@@ -5,8 +5,12 @@
 #include <QHash>
 #include <QMap>
 #include <QMimeData>
+#include <QPointer>
+#include <utility>
 
-// A clipboard in memory. Each setContents or write is one change.
+// A clipboard in memory. Each setContents or write is one change. Reads run
+// at once, or, with deferReads, when the test lets them (as a slow owner's
+// answer arrives): each reads the contents as they are at that moment.
 class FakePasteboard : public Pasteboard {
 public:
     using Contents = QMap<QString, QByteArray>;
@@ -17,6 +21,7 @@ public:
     void setContents(const Contents& contents)
     {
         m_contents = contents;
+        m_ours = false;
         ++m_count;
         emit changed();
     }
@@ -41,12 +46,35 @@ public:
             ++m_board->m_reads[format];
             return m_board->m_contents.value(format);
         }
+        bool fromThisProcess() const override { return m_board->m_ours; }
 
     private:
         FakePasteboard* m_board;
     };
 
     std::unique_ptr<Snapshot> snapshot() override { return std::make_unique<FakeSnapshot>(this); }
+
+    bool deferReads = false;
+    void read(QObject* context, std::function<void(Snapshot&)> job, std::function<void()> done) override
+    {
+        if (!deferReads) {
+            Pasteboard::read(context, std::move(job), std::move(done));
+            return;
+        }
+        m_waiting.append({QPointer<QObject>(context), std::move(job), std::move(done)});
+    }
+    qsizetype readsWaiting() const { return m_waiting.size(); }
+    // Runs the reads waiting, in order.
+    void answerReads()
+    {
+        const auto waiting = std::exchange(m_waiting, {});
+        for (const Waiting& read : waiting) {
+            FakeSnapshot contents(this);
+            read.job(contents);
+            if (read.context)
+                read.done();
+        }
+    }
 
     void write(QMimeData* data) override
     {
@@ -58,6 +86,7 @@ public:
         else
             m_image = QImage();
         delete data;
+        m_ours = true;
         ++m_writes;
         ++m_count;
         emit changed();
@@ -65,6 +94,13 @@ public:
     QImage image() const { return m_image; }
 
 private:
+    struct Waiting {
+        QPointer<QObject> context;
+        std::function<void(Snapshot&)> job;
+        std::function<void()> done;
+    };
+    QList<Waiting> m_waiting;
+    bool m_ours = false; // the contents were written through write()
     quint64 m_count = 0;
     int m_writes = 0;
     Contents m_contents;

@@ -1,0 +1,188 @@
+#include "support/TestMain.h"
+
+#include "theme/ElidedLabel.h"
+#include "theme/SegmentedPicker.h"
+#include "theme/Stepper.h"
+#include "theme/Switch.h"
+
+#include <QSignalSpy>
+#include <QToolButton>
+
+class ViewKitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A click and the space bar are the user's and report both signals; a
+    // value set by code reports only the change.
+    void switchSignals()
+    {
+        Switch control(QStringLiteral("Kaydı duraklat"));
+        control.resize(control.sizeHint());
+        control.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&control));
+        QSignalSpy toggled(&control, &Switch::toggled);
+        QSignalSpy clicked(&control, &Switch::clicked);
+
+        QTest::mouseClick(&control, Qt::LeftButton, {}, control.trackRect().center());
+        QVERIFY(control.isChecked());
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).toBool(), true);
+
+        control.setFocus();
+        QTest::keyClick(&control, Qt::Key_Space);
+        QVERIFY(!control.isChecked());
+        QCOMPARE(clicked.count(), 2);
+
+        control.setChecked(true);
+        QCOMPARE(clicked.count(), 2);
+        QCOMPARE(toggled.count(), 3);
+        control.setChecked(true); // no change, no signal
+        QCOMPARE(toggled.count(), 3);
+        QTRY_COMPARE(control.knobPosition(), 1.0);
+    }
+
+    void switchTrackAtTheTrailingEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<Switch::Size>("size");
+        QTest::newRow("ltr regular") << Qt::LeftToRight << Switch::Size::Regular;
+        QTest::newRow("rtl regular") << Qt::RightToLeft << Switch::Size::Regular;
+        QTest::newRow("ltr mini") << Qt::LeftToRight << Switch::Size::Mini;
+        QTest::newRow("rtl small") << Qt::RightToLeft << Switch::Size::Small;
+    }
+
+    // Titled switches given a column's width keep the switch at the trailing
+    // edge, so a column of them lines up; the title never covers it.
+    void switchTrackAtTheTrailingEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(Switch::Size, size);
+        Switch control(QStringLiteral("Dosya sürüklerken rafı kendiliğinden göster"));
+        control.setLayoutDirection(direction);
+        control.setSize(size);
+        control.resize(500, control.sizeHint().height());
+        const QRect track = control.trackRect();
+        QCOMPARE(track.size(), Switch::trackSize(size));
+        if (direction == Qt::LeftToRight)
+            QCOMPARE(track.right(), 500 - 2);
+        else
+            QCOMPARE(track.left(), 1);
+        QVERIFY(control.sizeHint().width() > control.fontMetrics().horizontalAdvance(control.text()) + track.width());
+        QVERIFY(Switch::trackSize(Switch::Size::Mini).width() < Switch::trackSize(Switch::Size::Small).width());
+        QVERIFY(Switch::trackSize(Switch::Size::Small).width() < Switch::trackSize(Switch::Size::Regular).width());
+    }
+
+    void segmentsChooseByClickAndKeys_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("ltr") << Qt::LeftToRight;
+        QTest::newRow("rtl") << Qt::RightToLeft;
+    }
+
+    void segmentsChooseByClickAndKeys()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        SegmentedPicker picker;
+        picker.setLayoutDirection(direction);
+        for (const char* name : {"Genel", "Pano", "Görüntü", "Güncelleme"})
+            picker.addSegment(QString::fromUtf8(name));
+        picker.resize(480, picker.sizeHint().height());
+        picker.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QCOMPARE(picker.currentIndex(), 0);
+        QSignalSpy changed(&picker, &SegmentedPicker::currentIndexChanged);
+
+        // The first segment leads: at the left, or at the right when mirrored.
+        const bool rtl = direction == Qt::RightToLeft;
+        QVERIFY(rtl ? picker.segmentRect(0).x() > picker.segmentRect(3).x()
+                    : picker.segmentRect(0).x() < picker.segmentRect(3).x());
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(picker.segmentRect(i).width() >= picker.fontMetrics().horizontalAdvance(picker.segmentText(i)));
+
+        QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.segmentRect(2).center());
+        QCOMPARE(picker.currentIndex(), 2);
+        QTest::mouseClick(&picker, Qt::LeftButton, {}, picker.segmentRect(2).center());
+        QCOMPARE(changed.count(), 1);
+
+        // The arrow keys go the way they point on screen.
+        picker.setFocus();
+        QTest::keyClick(&picker, rtl ? Qt::Key_Left : Qt::Key_Right);
+        QCOMPARE(picker.currentIndex(), 3);
+        QTest::keyClick(&picker, rtl ? Qt::Key_Left : Qt::Key_Right);
+        QCOMPARE(picker.currentIndex(), 3); // no wrap-around
+        picker.setCurrentIndex(7);
+        picker.setCurrentIndex(-1);
+        QCOMPARE(picker.currentIndex(), 3);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void stepperHoldsItsRange_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("afterUp");
+        QTest::addColumn<int>("afterDown");
+        QTest::newRow("in range") << 500 << 500 << 550 << 450;
+        QTest::newRow("below") << 10 << 50 << 100 << 50;
+        QTest::newRow("off the step") << 73 << 73 << 123 << 50;
+        QTest::newRow("above") << 6000 << 5000 << 5000 << 4950;
+        QTest::newRow("at the top") << 4990 << 4990 << 5000 << 4940;
+    }
+
+    void stepperHoldsItsRange()
+    {
+        QFETCH(int, start);
+        QFETCH(int, shown);
+        QFETCH(int, afterUp);
+        QFETCH(int, afterDown);
+        Stepper stepper;
+        stepper.setRange(50, 5000);
+        stepper.setSingleStep(50);
+        stepper.setTitleFormat([](int v) { return QStringLiteral("En fazla %1 öğe").arg(v); });
+        stepper.setValue(start);
+        QCOMPARE(stepper.value(), shown);
+        QCOMPARE(stepper.title(), QStringLiteral("En fazla %1 öğe").arg(shown));
+
+        QSignalSpy changed(&stepper, &Stepper::valueChanged);
+        stepper.incrementButton()->click();
+        QCOMPARE(stepper.value(), afterUp);
+        QCOMPARE(changed.count(), afterUp != shown ? 1 : 0);
+        QCOMPARE(stepper.incrementButton()->isEnabled(), afterUp < 5000);
+
+        stepper.setValue(shown);
+        stepper.decrementButton()->click();
+        QCOMPARE(stepper.value(), afterDown);
+        QCOMPARE(stepper.decrementButton()->isEnabled(), afterDown > 50);
+    }
+
+    void stepperDoesNotOverflow()
+    {
+        Stepper stepper;
+        stepper.setRange(0, std::numeric_limits<int>::max());
+        stepper.setSingleStep(std::numeric_limits<int>::max());
+        stepper.setValue(std::numeric_limits<int>::max() - 1);
+        stepper.stepBy(1);
+        QCOMPARE(stepper.value(), std::numeric_limits<int>::max());
+    }
+
+    // A long path keeps both its ends; one that fits is shown whole.
+    void elidedLabelKeepsBothEnds()
+    {
+        const QString path = QStringLiteral("/home/ayse/Belgeler/Çok Uzun Bir Klasör Adı/Ekran Görüntüleri/2026");
+        ElidedLabel label(path);
+        label.resize(160, label.sizeHint().height());
+        const QString shown = label.shownText();
+        QVERIFY(shown.contains(QChar(0x2026)));
+        QVERIFY(shown.startsWith(QStringLiteral("/ho")));
+        QVERIFY(shown.endsWith(QStringLiteral("026")));
+        QVERIFY(label.fontMetrics().horizontalAdvance(shown) <= 160);
+        QCOMPARE(label.toolTip(), path);
+
+        label.resize(label.sizeHint());
+        QCOMPARE(label.shownText(), path);
+        QVERIFY(label.minimumSizeHint().width() < 160);
+    }
+};
+
+QUILLO_TEST_MAIN(ViewKitTest)
+#include "test_viewkit.moc"
