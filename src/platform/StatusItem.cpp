@@ -30,7 +30,7 @@ void StatusItem::setSymbol(const QString& symbol, const QString& description)
 {
     m_symbol = symbol;
     m_description = description;
-    QIcon icon = Symbols::icon(symbol);
+    QIcon icon = Symbols::trayIcon(symbol);
     if (icon.isNull())
         icon = QIcon(QStringLiteral(":/icons/quillo.svg"));
     m_tray->setIcon(icon);

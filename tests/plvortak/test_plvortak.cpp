@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <memory>
 
@@ -60,6 +61,8 @@ private slots:
     void cleanup()
     {
         PLVPencere::kapat();
+        PLVPencere::setSimgeSaglayici({});
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PLVSistem::setEtkin(nullptr);
         m_sistem.reset();
@@ -526,10 +529,82 @@ private slots:
         PLVMetin::setZorlaDil(dil);
         PLVPencere::goster(PLVEkran::kuruluDegil(PLVUygulama::garbio()));
         QWidget* panel = PLVPencere::mevcut();
-        QCOMPARE(panel->findChild<QLabel*>(u"baslik"_s)->text(), title);
+        // A label lays its text out by the text's first strong letter: a
+        // right-to-left mark leads the Arabic texts, whose filled name in
+        // Latin letters would otherwise come first.
+        const QString shown = panel->findChild<QLabel*>(u"baslik"_s)->text();
+        QCOMPARE(QString(shown).remove(QChar(0x200F)), title);
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                QVERIFY2(label->text().isRightToLeft() == rtl, qPrintable(label->text()));
+        }
         QCOMPARE(panel->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(panel->width(), 420);
         QVERIFY(panel->height() > 200);
+    }
+
+    // The wide buttons keep their symbol and text together in their middle,
+    // in either direction (the style put a right-to-left text against the
+    // button's edge).
+    void wideButtonsCentreTheirContent_data()
+    {
+        QTest::addColumn<QString>("dil");
+        QTest::addColumn<bool>("eski");
+        for (const char* dil : {"tr", "ar"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, not installed").arg(dil))) << QString(dil) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, outdated").arg(dil))) << QString(dil) << true;
+        }
+    }
+    void wideButtonsCentreTheirContent()
+    {
+        QFETCH(QString, dil);
+        QFETCH(bool, eski);
+        PLVMetin::setZorlaDil(dil);
+        // As in a host that runs in that language (cleanup() restores it).
+        QGuiApplication::setLayoutDirection(PLVMetin::sagdanSola() ? Qt::RightToLeft : Qt::LeftToRight);
+        PLVPencere::setSimgeSaglayici([](const QString&) {
+            QPixmap disc(16, 16);
+            disc.fill(Qt::black);
+            return QIcon(disc);
+        });
+        const PLVUygulama& garbio = PLVUygulama::garbio();
+        PLVPencere::goster(eski ? PLVEkran::eskiSurum(garbio) : PLVEkran::kuruluDegil(garbio));
+        QWidget* panel = PLVPencere::mevcut();
+        // What the panel's window shows (a widget rendered into a picture of
+        // its own is laid out differently).
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QImage window = panel->screen()->grabWindow(panel->winId()).toImage();
+        const QList<QPushButton*> buttons = {panel->findChild<QPushButton*>(u"indir"_s),
+                                             panel->findChild<QPushButton*>(u"guncelle"_s)};
+        int checked = 0;
+        for (QPushButton* button : buttons) {
+            if (!button)
+                continue;
+            ++checked;
+            const QImage image = window.copy(QRect(button->mapTo(panel, QPoint(0, 0)), button->size()));
+            // What is drawn inside the frame: the pixels of a row that differ
+            // from that row's background (its most common colour).
+            int left = image.width();
+            int right = -1;
+            for (int y = 6; y < image.height() - 6; ++y) {
+                QHash<QRgb, int> counts;
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixel(x, y)];
+                const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+                for (int x = 6; x < image.width() - 6; ++x) {
+                    if (image.pixel(x, y) != background) {
+                        left = qMin(left, x);
+                        right = qMax(right, x);
+                    }
+                }
+            }
+            QVERIFY2(right > left, qPrintable(button->objectName()));
+            const int before = left;
+            const int after = image.width() - 1 - right;
+            QVERIFY2(qAbs(before - after) <= 4,
+                     qPrintable(QStringLiteral("%1: %2 | %3").arg(button->objectName()).arg(before).arg(after)));
+        }
+        QCOMPARE(checked, eski ? 2 : 1);
     }
 
     void descriptionKeys()
