@@ -8,6 +8,7 @@
 #include "plvortak/PLVBaglanti.h"
 #include "plvortak/PLVEylem.h"
 #include "system/Toast.h"
+#include "theme/SymbolPixmap.h"
 #include "theme/Theme.h"
 
 #include <QAbstractButton>
@@ -71,14 +72,29 @@ QFrame* divider(Qt::Orientation orientation, QWidget* parent)
     line->setFrameShadow(QFrame::Plain);
     if (orientation == Qt::Vertical)
         line->setFixedHeight(20);
+    // A faint line of the text colour, on a light palette as on a dark one.
+    QPalette pal = line->palette();
+    QColor color = pal.color(QPalette::WindowText);
+    color.setAlphaF(0.18f);
+    pal.setColor(QPalette::WindowText, color);
+    line->setPalette(pal);
     return line;
+}
+
+// A symbol drawn in the button text colour, so it reads on a dark palette too
+// (theme icons come in one colour, often dark).
+QIcon symbolIcon(const QString& symbol, const QWidget* widget)
+{
+    const QPixmap pixmap = Theme::symbolPixmap(symbol, widget->palette().color(QPalette::ButtonText), 16,
+                                               widget->devicePixelRatioF());
+    return pixmap.isNull() ? Symbols::icon(symbol) : QIcon(pixmap);
 }
 
 QToolButton* labelledButton(const QString& text, const QString& symbol, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setText(text);
-    button->setIcon(Symbols::icon(symbol));
+    button->setIcon(symbolIcon(symbol, parent));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     return button;
@@ -266,20 +282,20 @@ EditorView::EditorView(EditorModel* model, std::function<void()> close, QWidget*
     m_saved->hide();
     bottom->addWidget(m_saved);
     bottom->addStretch();
-    auto* pinButton = new QPushButton(Symbols::icon("pin"), Tr::text("Ekrana İğnele"), this);
+    auto* pinButton = new QPushButton(symbolIcon("pin", this), Tr::text("Ekrana İğnele"), this);
     pinButton->setObjectName(QStringLiteral("pin"));
     connect(pinButton, &QPushButton::clicked, this, &EditorView::pin);
     bottom->addWidget(pinButton);
     const PLVEylem& pdf = PLVEylem::garbioPDF();
-    auto* pdfButton = new QPushButton(Symbols::icon(pdf.simge), pdf.baslik(), this);
+    auto* pdfButton = new QPushButton(symbolIcon(pdf.simge, this), pdf.baslik(), this);
     pdfButton->setObjectName(QStringLiteral("pdf"));
     connect(pdfButton, &QPushButton::clicked, this, &EditorView::sendToPdf);
     bottom->addWidget(pdfButton);
-    auto* saveButton = new QPushButton(Symbols::icon("square.and.arrow.down"), Tr::text("Kaydet"), this);
+    auto* saveButton = new QPushButton(symbolIcon("square.and.arrow.down", this), Tr::text("Kaydet"), this);
     saveButton->setObjectName(QStringLiteral("save"));
     connect(saveButton, &QPushButton::clicked, this, &EditorView::save);
     bottom->addWidget(saveButton);
-    auto* copyButton = new QPushButton(Symbols::icon("doc.on.doc"), Tr::text("Kopyala ve Kapat"), this);
+    auto* copyButton = new QPushButton(symbolIcon("doc.on.doc", this), Tr::text("Kopyala ve Kapat"), this);
     copyButton->setObjectName(QStringLiteral("copy"));
     copyButton->setDefault(true);
     connect(copyButton, &QPushButton::clicked, this, &EditorView::copyAndClose);

@@ -36,13 +36,13 @@ QString Mark::titleKey(Tool tool)
 {
     switch (tool) {
     case Tool::Arrow:
-        return QStringLiteral("Ok");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Quillo", "Ok"));
     case Tool::Rect:
-        return QStringLiteral("Kutu");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Quillo", "Kutu"));
     case Tool::Text:
-        return QStringLiteral("Yazı");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Quillo", "Yazı"));
     case Tool::Blur:
-        return QStringLiteral("Bulanık");
+        return QStringLiteral(QT_TRANSLATE_NOOP("Quillo", "Bulanık"));
     }
     return {};
 }

@@ -101,34 +101,34 @@ QMenu* build()
 
     // The application menu's title is the product name, never translated.
     QMenu* app = root->addMenu(QStringLiteral("Quillo"));
-    ClosureMenuItem* settings = item(app, "Ayarlar…", [] {
+    ClosureMenuItem* settings = item(app, QT_TRANSLATE_NOOP("Quillo", "Ayarlar…"), [] {
         if (const auto& show = UrlCommands::commands().showSettings)
             show();
     });
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setShortcutContext(Qt::WindowShortcut);
     app->addSeparator();
-    item(app, "Gizle", [] { hideAllWindows(); }, QKeySequence(Qt::CTRL | Qt::Key_H));
-    item(app, "Çık", [] {
+    item(app, QT_TRANSLATE_NOOP("Quillo", "Gizle"), [] { hideAllWindows(); }, QKeySequence(Qt::CTRL | Qt::Key_H));
+    item(app, QT_TRANSLATE_NOOP("Quillo", "Çık"), [] {
         if (const auto& quit = UrlCommands::commands().quit)
             quit();
     }, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* edit = root->addMenu(Tr::text("Düzen"));
-    item(edit, "Geri Al", editCommand("undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    item(edit, "Yinele", editCommand("redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    item(edit, QT_TRANSLATE_NOOP("Quillo", "Geri Al"), editCommand("undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    item(edit, QT_TRANSLATE_NOOP("Quillo", "Yinele"), editCommand("redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     edit->addSeparator();
-    item(edit, "Kes", editCommand("cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    item(edit, "Kopyala", editCommand("copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    item(edit, "Yapıştır", editCommand("paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    item(edit, "Tümünü Seç", editCommand("selectAll"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    item(edit, QT_TRANSLATE_NOOP("Quillo", "Kes"), editCommand("cut"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    item(edit, QT_TRANSLATE_NOOP("Quillo", "Kopyala"), editCommand("copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    item(edit, QT_TRANSLATE_NOOP("Quillo", "Yapıştır"), editCommand("paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    item(edit, QT_TRANSLATE_NOOP("Quillo", "Tümünü Seç"), editCommand("selectAll"), QKeySequence(Qt::CTRL | Qt::Key_A));
 
     QMenu* window = root->addMenu(Tr::text("Pencere"));
-    item(window, "Kapat", [] {
+    item(window, QT_TRANSLATE_NOOP("Quillo", "Kapat"), [] {
         if (QWidget* w = keyWindow())
             w->close();
     }, QKeySequence(Qt::CTRL | Qt::Key_W));
-    item(window, "Küçült", [] {
+    item(window, QT_TRANSLATE_NOOP("Quillo", "Küçült"), [] {
         if (QWidget* w = keyWindow())
             w->showMinimized();
     }, QKeySequence(Qt::CTRL | Qt::Key_M));

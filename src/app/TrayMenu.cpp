@@ -62,13 +62,13 @@ void populate(QMenu* menu)
             action->deleteLater();
     }
     using C = UrlCommands::Commands;
-    row(menu, titleWithShortcut("Alan yakala", AreaCapture), [](const C& c) { capture(c, Capture::Kind::Area); });
-    row(menu, titleWithShortcut("Pencere yakala", WindowCapture),
+    row(menu, titleWithShortcut(QT_TRANSLATE_NOOP("Quillo", "Alan yakala"), AreaCapture), [](const C& c) { capture(c, Capture::Kind::Area); });
+    row(menu, titleWithShortcut(QT_TRANSLATE_NOOP("Quillo", "Pencere yakala"), WindowCapture),
         [](const C& c) { capture(c, Capture::Kind::Window); });
-    row(menu, titleWithShortcut("Tam ekran yakala", FullCapture), [](const C& c) { capture(c, Capture::Kind::Full); });
+    row(menu, titleWithShortcut(QT_TRANSLATE_NOOP("Quillo", "Tam ekran yakala"), FullCapture), [](const C& c) { capture(c, Capture::Kind::Full); });
     menu->addSeparator();
-    row(menu, titleWithShortcut("Pano geçmişi", PastePanel), [](const C& c) { run(c.showPastePanel); });
-    row(menu, titleWithShortcut("Dosya rafı", Shelf), [](const C& c) { run(c.toggleShelf); });
+    row(menu, titleWithShortcut(QT_TRANSLATE_NOOP("Quillo", "Pano geçmişi"), PastePanel), [](const C& c) { run(c.showPastePanel); });
+    row(menu, titleWithShortcut(QT_TRANSLATE_NOOP("Quillo", "Dosya rafı"), Shelf), [](const C& c) { run(c.toggleShelf); });
     ClosureMenuItem* awake = row(menu, Tr::text("Uyanık Tut"), [](const C& c) { run(c.keepAwakeToggle); });
     const auto& isOn = UrlCommands::commands().keepAwakeIsOn;
     awake->setCheckable(true);

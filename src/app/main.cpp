@@ -9,6 +9,7 @@
 #include "showcase/Showcase.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <malloc.h>
 
@@ -29,8 +30,9 @@ int runShowcase(int argc, char** argv, const QString& folder)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AppLanguage::startInterface();
-    Showcase::render(folder);
-    return 0;
+    // A relative folder is taken from where the program was started.
+    const QString absolute = folder.isEmpty() ? folder : QFileInfo(folder).absoluteFilePath();
+    return Showcase::render(absolute) ? 0 : 1;
 }
 
 } // namespace

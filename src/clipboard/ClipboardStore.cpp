@@ -222,7 +222,8 @@ ClipboardStore::ClipboardStore(const QString& folder, QObject* parent)
 {
     m_encoder.setMaxThreadCount(1);
     m_lastChange = Pasteboard::general().changeCount();
-    setPaused(Defaults::standard().boolOr(kPausedKey, false));
+    // Read, not written back: opening the store changes no setting.
+    m_paused = Defaults::standard().boolOr(kPausedKey, false);
     load();
     // The shared store lives until the process ends: images still being
     // encoded are recorded before the application goes.

@@ -229,8 +229,12 @@ std::optional<uint32_t> fromXKeycode(uint32_t x)
 QString layoutText(uint32_t keyCode)
 {
     xcb_connection_t* c = X11::connection();
-    if (!c)
-        return {};
+    if (!c) {
+        // No keymap to ask (the showcase draws without a display): the key's
+        // US text, so "⇧⌘V" still reads as the key it is.
+        const auto sym = keysym(keyCode);
+        return sym && *sym > 0x20 && *sym < 0x7f ? QString(QChar(char16_t(*sym))) : QString();
+    }
     const auto x = xKeycode(keyCode);
     xkb_keymap* keymap = x ? currentKeymap(c) : nullptr;
     if (!keymap)

@@ -46,8 +46,9 @@ std::optional<uint8_t> xKeycode(uint32_t keyCode);
 std::optional<uint32_t> fromXKeycode(uint32_t xKeycode);
 
 // What the key types in the current keyboard layout and group without any
-// modifier (xkbcommon), e.g. "a"; empty without an X11 display, without layout
-// data or when the key types nothing printable.
+// modifier (xkbcommon), e.g. "a"; empty without layout data or when the key
+// types nothing printable. Without an X11 display, what it types on a US
+// layout (letters, digits and punctuation only).
 QString layoutText(uint32_t keyCode);
 
 // Forgets the cached keymap; called when the server announces a new mapping.

@@ -22,9 +22,9 @@ template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // Texts are keys of the program's translations; the caller shows them.
-const char* const kNoScreen = "Ekran okunamadı";
-const char* const kNoWindow = "Pencere okunamadı";
-const char* const kNoList = "Pencere listesi alınamadı";
+const char* const kNoScreen = QT_TRANSLATE_NOOP("Quillo", "Ekran okunamadı");
+const char* const kNoWindow = QT_TRANSLATE_NOOP("Quillo", "Pencere okunamadı");
+const char* const kNoList = QT_TRANSLATE_NOOP("Quillo", "Pencere listesi alınamadı");
 
 QList<uint32_t> cardinals(xcb_connection_t* c, uint32_t window, uint32_t property, uint32_t type, bool* present = nullptr)
 {

@@ -37,11 +37,11 @@ public:
 
     // The defaults, in display order.
     static constexpr std::array<Shortcut, 5> all = {{
-        {kPastePanel, 9, 0x300, "Pano geçmişi"},
-        {kAreaCapture, 19, 0x300, "Alan yakala"},
-        {kWindowCapture, 18, 0x300, "Pencere yakala"},
-        {kShelf, 29, 0x300, "Dosya rafı"},
-        {kFullCapture, 20, 0x1800, "Tam ekran yakala"},
+        {kPastePanel, 9, 0x300, QT_TRANSLATE_NOOP("Quillo", "Pano geçmişi")},
+        {kAreaCapture, 19, 0x300, QT_TRANSLATE_NOOP("Quillo", "Alan yakala")},
+        {kWindowCapture, 18, 0x300, QT_TRANSLATE_NOOP("Quillo", "Pencere yakala")},
+        {kShelf, 29, 0x300, QT_TRANSLATE_NOOP("Quillo", "Dosya rafı")},
+        {kFullCapture, 20, 0x1800, QT_TRANSLATE_NOOP("Quillo", "Tam ekran yakala")},
     }};
 
     // The program's instance; grabs through HotKeyCenter::shared().

@@ -2,8 +2,27 @@
 
 #include "platform/Symbols.h"
 
+#include <QFile>
 #include <QPainter>
 #include <cmath>
+
+namespace {
+
+// A one-colour symbol is cut from the theme's symbolic icon where it has one:
+// the outline of a full-colour icon (a keyboard, a camera) is only a blot.
+QIcon tintable(const QString& symbol)
+{
+    const QIcon icon = Symbols::icon(symbol); // also points Qt at the icon theme
+    if (QFile::exists(QStringLiteral(":/icons/%1.svg").arg(symbol)))
+        return icon;
+    const QString name = Symbols::themeName(symbol);
+    const QString symbolic = name + QStringLiteral("-symbolic");
+    if (!name.isEmpty() && QIcon::hasThemeIcon(symbolic))
+        return QIcon::fromTheme(symbolic);
+    return icon;
+}
+
+} // namespace
 
 namespace Theme {
 
@@ -11,7 +30,7 @@ QPixmap symbolPixmap(const QString& symbol, const QColor& color, int pixelSize, 
 {
     if (pixelSize <= 0)
         return {};
-    const QIcon icon = Symbols::icon(symbol);
+    const QIcon icon = tintable(symbol);
     if (icon.isNull())
         return {};
     const qreal dpr = devicePixelRatio > 0 ? devicePixelRatio : 1.0;

@@ -157,6 +157,6 @@ void GeneralSettings::changeLogin(bool on)
 void GeneralSettings::setRefresh(int refresh)
 {
     m_refresh = refresh;
-    showPermission(m_screen, "Ekran Kaydı", Permissions::screenRecordingGranted());
-    showPermission(m_accessibility, "Erişilebilirlik", Permissions::accessibilityTrusted());
+    showPermission(m_screen, QT_TRANSLATE_NOOP("Quillo", "Ekran Kaydı"), Permissions::screenRecordingGranted());
+    showPermission(m_accessibility, QT_TRANSLATE_NOOP("Quillo", "Erişilebilirlik"), Permissions::accessibilityTrusted());
 }

@@ -293,7 +293,7 @@ QWidget* MenuView::buildClipboardCard()
 {
     auto* card = new Card(this);
     card->setObjectName(QStringLiteral("clipboardCard"));
-    card->addLayout(cardHeader(QStringLiteral("doc.on.clipboard.fill"), "Pano Geçmişi", Theme::blue(),
+    card->addLayout(cardHeader(QStringLiteral("doc.on.clipboard.fill"), QT_TRANSLATE_NOOP("Quillo", "Pano Geçmişi"), Theme::blue(),
                                &m_clipboardShortcut));
     m_clipboardShortcut->setObjectName(QStringLiteral("clipboardShortcut"));
 
@@ -340,7 +340,7 @@ QWidget* MenuView::buildKeepAwakeCard()
     card->setObjectName(QStringLiteral("keepAwakeCard"));
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    top->addLayout(cardHeader(QStringLiteral("cup.and.saucer.fill"), "Uyanık Tut", Theme::orange(), nullptr));
+    top->addLayout(cardHeader(QStringLiteral("cup.and.saucer.fill"), QT_TRANSLATE_NOOP("Quillo", "Uyanık Tut"), Theme::orange(), nullptr));
     top->addStretch();
     m_keepAwakeSwitch = new Switch(card);
     m_keepAwakeSwitch->setObjectName(QStringLiteral("keepAwakeSwitch"));
@@ -404,7 +404,7 @@ QWidget* MenuView::buildScreenshotCard()
 {
     auto* card = new Card(this);
     card->setObjectName(QStringLiteral("screenshotCard"));
-    card->addLayout(cardHeader(QStringLiteral("camera.viewfinder"), "Ekran Görüntüsü", Theme::turquoise(), nullptr));
+    card->addLayout(cardHeader(QStringLiteral("camera.viewfinder"), QT_TRANSLATE_NOOP("Quillo", "Ekran Görüntüsü"), Theme::turquoise(), nullptr));
     auto* tiles = new QHBoxLayout;
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(8);
@@ -416,9 +416,9 @@ QWidget* MenuView::buildScreenshotCard()
         MenuViewParts::ShotTile** slot;
     };
     const Tile table[] = {
-        {"rectangle.dashed", "Alan", "areaTile", Capture::Kind::Area, &m_areaTile},
-        {"macwindow", "Pencere", "windowTile", Capture::Kind::Window, &m_windowTile},
-        {"display", "Tam Ekran", "fullTile", Capture::Kind::Full, &m_fullTile},
+        {"rectangle.dashed", QT_TRANSLATE_NOOP("Quillo", "Alan"), "areaTile", Capture::Kind::Area, &m_areaTile},
+        {"macwindow", QT_TRANSLATE_NOOP("Quillo", "Pencere"), "windowTile", Capture::Kind::Window, &m_windowTile},
+        {"display", QT_TRANSLATE_NOOP("Quillo", "Tam Ekran"), "fullTile", Capture::Kind::Full, &m_fullTile},
     };
     for (const Tile& t : table) {
         auto* tile = new MenuViewParts::ShotTile(QString::fromLatin1(t.symbol), Tr::text(t.title), card);
@@ -443,7 +443,7 @@ QWidget* MenuView::buildShelfCard()
     card->setObjectName(QStringLiteral("shelfCard"));
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    top->addLayout(cardHeader(QStringLiteral("tray.full.fill"), "Dosya Rafı", Theme::green(), &m_shelfShortcut));
+    top->addLayout(cardHeader(QStringLiteral("tray.full.fill"), QT_TRANSLATE_NOOP("Quillo", "Dosya Rafı"), Theme::green(), &m_shelfShortcut));
     m_shelfShortcut->setObjectName(QStringLiteral("shelfShortcut"));
     top->addStretch();
     m_shelfCount = Theme::label(QString(), 11.5, QFont::Normal, card);

@@ -70,8 +70,8 @@ protected:
 QString OnboardingView::privacyText()
 {
     // One key: the second sentence names the host the update check asks.
-    return Tr::text(QStringLiteral("Hiçbir veri bu bilgisayardan dışarı gönderilmez. Yalnızca güncelleme denetimi için ")
-                    + QStringLiteral(QUILLO_WEB_HOST) + QStringLiteral("'ye bakılır."));
+    return Tr::text("Hiçbir veri bu bilgisayardan dışarı gönderilmez. Yalnızca güncelleme denetimi için " QUILLO_WEB_HOST
+                    "'ye bakılır.");
 }
 
 OnboardingView::OnboardingView(std::function<void()> done, QWidget* parent)

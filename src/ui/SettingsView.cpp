@@ -20,10 +20,10 @@ QList<SettingsView::Tab> SettingsView::tabs()
 QString SettingsView::tabText(Tab tab)
 {
     switch (tab) {
-    case Tab::genel: return QStringLiteral("Genel");
-    case Tab::pano: return QStringLiteral("Pano");
-    case Tab::goruntu: return QStringLiteral("Görüntü");
-    case Tab::guncelleme: return QStringLiteral("Güncelleme");
+    case Tab::genel: return QStringLiteral(QT_TRANSLATE_NOOP("Quillo", "Genel"));
+    case Tab::pano: return QStringLiteral(QT_TRANSLATE_NOOP("Quillo", "Pano"));
+    case Tab::goruntu: return QStringLiteral(QT_TRANSLATE_NOOP("Quillo", "Görüntü"));
+    case Tab::guncelleme: return QStringLiteral(QT_TRANSLATE_NOOP("Quillo", "Güncelleme"));
     }
     return {};
 }

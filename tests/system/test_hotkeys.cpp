@@ -282,9 +282,12 @@ private slots:
         };
         for (const auto& [key, name] : names)
             QCOMPARE(Hotkeys::keyName(key), QString::fromUtf8(name));
-        // No layout data without a display: every other key is unnamed.
-        QCOMPARE(Hotkeys::keyName(0), QStringLiteral("?"));
-        QCOMPARE(Hotkeys::keyName(9), QStringLiteral("?"));
+        // No layout data without a display: a key is named as on a US
+        // layout; a code no key has stays unnamed.
+        QCOMPARE(Hotkeys::keyName(0), QStringLiteral("A"));
+        QCOMPARE(Hotkeys::keyName(9), QStringLiteral("V"));
+        QCOMPARE(Hotkeys::keyName(29), QStringLiteral("0"));
+        QCOMPARE(Hotkeys::keyName(52), QStringLiteral("?"));
         QCOMPARE(Hotkeys::keyName(65536), QStringLiteral("?"));
     }
 

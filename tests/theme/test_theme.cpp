@@ -2,6 +2,7 @@
 
 #include "theme/Card.h"
 #include "theme/IconBadge.h"
+#include "theme/SymbolPixmap.h"
 #include "theme/Theme.h"
 
 #include <QLabel>
@@ -90,6 +91,33 @@ private slots:
             QVERIFY(image.pixelColor(2, y).lightness() <= 240);
             QVERIFY(image.pixelColor(41, y).lightness() <= 240);
         }
+    }
+
+    // A symbol in one colour keeps its drawing: the outline of a full-colour
+    // theme icon (a keyboard, a camera, a power button) would be a filled blot.
+    void tintedSymbolsKeepTheirShape_data()
+    {
+        QTest::addColumn<QString>("symbol");
+        for (const char* symbol : {"keyboard", "camera.viewfinder", "power", "doc.on.clipboard", "arrow.up.right"})
+            QTest::newRow(symbol) << QString::fromLatin1(symbol);
+    }
+
+    void tintedSymbolsKeepTheirShape()
+    {
+        QFETCH(QString, symbol);
+        const QImage image = Theme::symbolPixmap(symbol, Qt::white, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        QRect box;
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 128) {
+                    box |= QRect(x, y, 1, 1);
+                    ++inked;
+                }
+        QVERIFY(inked > 0);
+        const double share = double(inked) / (box.width() * box.height());
+        QVERIFY2(share < 0.8, qPrintable(QString::number(share)));
     }
 
     void cardSpansTheWidthWithLeadingContent_data()
