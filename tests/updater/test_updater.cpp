@@ -642,7 +642,8 @@ private slots:
         QCOMPARE(on.timer()->interval(), 21600 * 1000);
         QTRY_COMPARE_WITH_TIMEOUT(on.state().kind(), Kind::Available, 10000);
         QCOMPARE(m_server->requests.size(), 1);
-        QVERIFY2(m_server->requests[0].atMs - start >= 3500, qPrintable(QString::number(m_server->requests[0].atMs - start)));
+        // Never early (the clock counts whole milliseconds).
+        QVERIFY2(m_server->requests[0].atMs - start >= 3999, qPrintable(QString::number(m_server->requests[0].atMs - start)));
         QCOMPARE(m_updater->state(), Updater::State::idle());
 
         // Each firing of the timer checks again.
