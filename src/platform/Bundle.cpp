@@ -126,6 +126,29 @@ bool isSound(const QString& bundlePath)
     return true;
 }
 
+bool restrictModes(const QString& path)
+{
+    struct stat info {};
+    if (!lstatOf(path, &info))
+        return false;
+    if (S_ISLNK(info.st_mode))
+        return true;
+    const bool folder = S_ISDIR(info.st_mode);
+    const mode_t mode = (info.st_mode & 0755) | (folder ? S_IRWXU : S_IRUSR | S_IWUSR);
+    if (mode != (info.st_mode & 07777) && ::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        return false;
+    if (!folder)
+        return true;
+    // Listed only now that the user may list it.
+    const QStringList names
+        = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!restrictModes(path + QLatin1Char('/') + name))
+            return false;
+    }
+    return true;
+}
+
 bool folderWritable(const QString& folder)
 {
     return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;

@@ -44,6 +44,13 @@ QString runningVersion(const QString& buildVersion);
 // main thread for large bundles.
 bool isSound(const QString& bundlePath);
 
+// Makes a folder tree that came out of an archive this user's own, as an
+// archive's stored modes may say otherwise: no write permission for group or
+// others, no set-id or sticky bits, and the user may read every file and list
+// every folder (so that every entry can be checked). Symbolic links are left
+// as they are. False when an entry cannot be changed.
+bool restrictModes(const QString& path);
+
 // Whether this user may create and rename entries in `folder`.
 bool folderWritable(const QString& folder);
 

@@ -78,7 +78,9 @@ struct BundleCheck {
 BundleCheck checkBundle(const QString& bundle, const QString& version)
 {
     BundleCheck out;
-    out.sound = Bundle::isSound(bundle);
+    // The archive's stored modes could leave the installed bundle writable by
+    // other users, or hide a folder from the checks below.
+    out.sound = Bundle::restrictModes(bundle) && Bundle::isSound(bundle);
     if (!out.sound)
         return out;
     const Bundle::Info info = Bundle::readInfo(bundle);
