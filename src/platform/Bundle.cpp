@@ -42,6 +42,20 @@ bool inside(const QString& canonical, const QString& root)
     return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
 }
 
+// Whether a link's text, read as written from the folder the link stands in
+// (`depth` folders below the bundle), never climbs above the bundle.
+bool staysBelow(int depth, const QByteArray& target)
+{
+    for (const QByteArray& piece : target.split('/')) {
+        if (piece.isEmpty() || piece == ".")
+            continue;
+        depth += piece == ".." ? -1 : 1;
+        if (depth < 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QString> mainPath()
@@ -104,6 +118,7 @@ bool isSound(const QString& bundlePath)
     const QString root = QFileInfo(bundlePath).canonicalFilePath();
     if (root.isEmpty())
         return false;
+    const QDir top(bundlePath);
     // The iterator never descends through a link, so each link is judged
     // once, where it stands.
     QDirIterator it(bundlePath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -116,6 +131,12 @@ bool isSound(const QString& bundlePath)
             continue;
         const std::optional<QByteArray> target = linkText(path);
         if (!target || target->isEmpty() || target->startsWith('/'))
+            return false;
+        // As written: "../Quillo.app/x" is inside only while the bundle has
+        // that name and place, so it fails.
+        const QString folder = top.relativeFilePath(QFileInfo(path).path());
+        const int depth = folder == QLatin1String(".") ? 0 : int(folder.count(QLatin1Char('/'))) + 1;
+        if (!staysBelow(depth, *target))
             return false;
         // Resolved through every link on the way (chains of links included);
         // empty when it dangles or loops.

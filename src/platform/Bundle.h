@@ -39,9 +39,10 @@ QString runningVersion(const QString& buildVersion);
 
 // Whether a folder that came out of an archive is a sound bundle: a real
 // folder (not a link) holding a regular, executable "quillo", whose every
-// symbolic link is relative and, resolved, stays inside the folder (a dangling
-// one cannot be shown to, so it fails). Reads the folder tree; call it off the
-// main thread for large bundles.
+// symbolic link is relative, never climbs above the folder on its way (so it
+// stays inside wherever the folder is moved) and, resolved, stays inside it (a
+// dangling one cannot be shown to, so it fails). Reads the folder tree; call
+// it off the main thread for large bundles.
 bool isSound(const QString& bundlePath);
 
 // Makes a folder tree that came out of an archive this user's own, as an

@@ -336,6 +336,7 @@ private slots:
         QTest::newRow("link climbing out") << "linkUp" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("links chained out") << "linkChain" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("dangling link") << "linkDangling" << kBundleText << "Quillo.zip,acilan";
+        QTest::newRow("link out and back in") << "linkOutAndIn" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("link in a closed folder") << "linkHidden" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("no executable") << "noExecutable" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("executable not executable") << "notExecutable" << kBundleText << "Quillo.zip,acilan";
@@ -378,6 +379,9 @@ private slots:
                     << Entry{QStringLiteral("Quillo.app/t"), {}, 0777, QStringLiteral("s/s/../..")};
         else if (tamper == "linkDangling")
             entries << Entry{QStringLiteral("Quillo.app/lib"), {}, 0777, QStringLiteral("yok")};
+        // Inside the bundle where it was unpacked, but not once it is moved.
+        else if (tamper == "linkOutAndIn")
+            entries << Entry{QStringLiteral("Quillo.app/lib"), {}, 0777, QStringLiteral("../../acilan/Quillo.app/quillo")};
         // A folder its owner may not list hides what it holds.
         else if (tamper == "linkHidden")
             entries << Entry{QStringLiteral("Quillo.app/kapali/lib"), {}, 0777, QStringLiteral("/etc")}
