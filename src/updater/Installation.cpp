@@ -246,6 +246,11 @@ void Installation::unpack()
     // status 0; it reports the skipped climb (status 1) only when it talks.
     // Its talk goes to the null device either way.
     m_unzip->setArguments({path("Quillo.zip"), QStringLiteral("-d"), target});
+    // unzip also takes options from these variables, "-:" among them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("UNZIP"));
+    environment.remove(QStringLiteral("UNZIPOPT"));
+    m_unzip->setProcessEnvironment(environment);
     // unzip asks on standard input when an entry comes twice; nobody answers.
     m_unzip->setStandardInputFile(QProcess::nullDevice());
     m_unzip->setStandardOutputFile(QProcess::nullDevice());

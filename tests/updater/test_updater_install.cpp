@@ -209,6 +209,8 @@ private slots:
         m_server.reset();
         Bundle::setMainPathForTesting(std::nullopt);
         qunsetenv("TMPDIR");
+        qunsetenv("UNZIP");
+        qunsetenv("UNZIPOPT");
         m_root.reset();
     }
 
@@ -330,6 +332,7 @@ private slots:
         QTest::newRow("wrong sha256") << "wrongSha" << kChecksumText << "Quillo.zip";
         QTest::newRow("not a zip") << "notZip" << kUnzipText << "Quillo.zip,acilan";
         QTest::newRow("../ entries") << "dotDot" << kUnzipText << "Quillo.zip,acilan";
+        QTest::newRow("../ entries, \"-:\" in UNZIP") << "dotDotEnvironment" << kUnzipText << "Quillo.zip,acilan";
         QTest::newRow("an entry twice") << "twice" << kUnzipText << "Quillo.zip,acilan";
         QTest::newRow("Quillo.app a link") << "appLink" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("link to /etc") << "linkEtc" << kBundleText << "Quillo.zip,acilan";
@@ -363,8 +366,13 @@ private slots:
         };
         if (tamper == "twice")
             entries << Entry{QStringLiteral("Quillo.app/bundle.json"), "{}", 0644, {}};
-        else if (tamper == "dotDot")
+        else if (tamper == "dotDot" || tamper == "dotDotEnvironment")
             entries << Entry{QStringLiteral("../../../kacak"), "x", 0644, {}};
+        // unzip's own variables for default options, which would let that entry out.
+        if (tamper == "dotDotEnvironment") {
+            qputenv("UNZIP", "-:");
+            qputenv("UNZIPOPT", "-:");
+        }
         else if (tamper == "appLink")
             entries = {{"gercek/", {}, 0755, {}},
                        {"gercek/quillo", markerExecutable("new"), 0755, {}},
