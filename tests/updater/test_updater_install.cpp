@@ -392,8 +392,8 @@ private slots:
             entries << Entry{QStringLiteral("Quillo.app/lib"), {}, 0777, QStringLiteral("../../acilan/Quillo.app/quillo")};
         // A folder its owner may not list hides what it holds.
         else if (tamper == "linkHidden")
-            entries << Entry{QStringLiteral("Quillo.app/kapali/lib"), {}, 0777, QStringLiteral("/etc")}
-                    << Entry{QStringLiteral("Quillo.app/kapali/"), {}, 0, {}};
+            entries << Entry{QStringLiteral("Quillo.app/kapali/"), {}, 0, {}}
+                    << Entry{QStringLiteral("Quillo.app/kapali/lib"), {}, 0777, QStringLiteral("/etc")};
         else if (tamper == "noExecutable")
             entries.removeAt(1);
         else if (tamper == "notExecutable")
