@@ -1,7 +1,8 @@
 // A 3840x2160 full-screen capture with the editor off, from start() until the
 // shot is both on the clipboard and in its file: the longest single step the
 // main thread takes on the way (every event the application delivers is
-// timed), and the time until done (the 150 ms settling wait included).
+// timed), and the time until done (no window of ours is on screen, so the
+// grab does not wait for the screen to settle).
 //   build-bench/bench/bench_capture_encode
 #include "capture/Capture.h"
 #include "platform/Defaults.h"

@@ -3,8 +3,9 @@
 #   1. bench_capture: start() to overlays painted on every screen, and a
 #      full-screen grab saved as PNG (in process);
 #   2. the whole program: `quillo quillo://yakala?tur=tam` sent to a running
-#      instance until the PNG file is in the shots folder (includes the
-#      150 ms settling wait before the grab).
+#      instance until the PNG file is in the shots folder. The shots are 3 s
+#      apart, so the previous shot's toast is gone: with a window of the
+#      program on screen the grab would first wait 150 ms for it to leave.
 # usage: bench/capture.sh [build-dir]   (default: build-bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,5 +41,5 @@ for i in 1 2 3 4 5; do
     sleep 0.005
   done
   echo "run $i: $(( ($(date +%s%N) - start) / 1000000 )) ms"
-  sleep 1.2
+  sleep 3
 done

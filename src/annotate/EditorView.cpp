@@ -108,6 +108,10 @@ EditorCanvas::EditorCanvas(EditorModel* model, QWidget* parent)
     setContentsMargins(kCanvasPadding, kCanvasPadding, kCanvasPadding, kCanvasPadding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::CrossCursor);
+    // A click on the shot takes the keyboard from the text field, so that
+    // Ctrl+Z and Ctrl+C act on the shot again once a mark is placed; the
+    // field keeps them for its words only while the user types in it.
+    setFocusPolicy(Qt::ClickFocus);
     connect(model, &EditorModel::renderedChanged, this, qOverload<>(&QWidget::update));
 }
 

@@ -58,7 +58,12 @@ QWidget* show(const QImage& image, double scale)
 
     auto* panel = new QWidget(nullptr);
     Panels::makeFloating(panel, /*acceptsFocus=*/false);
-    panel->setAttribute(Qt::WA_TranslucentBackground);
+    // Cut to the shot's corners and the outer half of its outline.
+    Panels::setRoundedOutline(panel, [](const QSize& s) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(s)), kCornerRadius + 1, kCornerRadius + 1);
+        return path;
+    });
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setObjectName(QStringLiteral("pinnedShot"));
     QPointer<QWidget> weak(panel);
@@ -109,6 +114,7 @@ void PinnedView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    Panels::paintBase(p, this, palette().color(QPalette::Window));
     const QRectF bounds = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath clip;
     clip.addRoundedRect(bounds, kCornerRadius, kCornerRadius);

@@ -5,7 +5,7 @@
 #include "app/TestModeHost.h"
 #include "app/TrayMenu.h"
 #include "app/UrlCommands.h"
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
 #include "capture/Capture.h"
 #include "clipboard/ClipboardStore.h"
 #include "pastepanel/PastePanelController.h"
@@ -23,6 +23,8 @@
 #include "plvortak/PLVPencere.h"
 #include "shelf/Shelf.h"
 #include "system/Hotkeys.h"
+#include "system/Toast.h"
+#include "system/WindowManager.h"
 #include "ui/MenuView.h"
 #include "updater/Updater.h"
 
@@ -66,6 +68,19 @@ UrlCommands::Commands toolCommands()
     c.quit = [] { QCoreApplication::quit(); };
     return c;
 }
+
+// Where the popover's menu view leads.
+MenuView::Actions menuActions()
+{
+    MenuView::Actions a;
+    a.showSettings = [] { WindowManager::shared().showSettings(); };
+    a.showPastePanel = [] { PastePanelController::shared().show(); };
+    a.capture = [](Capture::Kind kind) { Capture::shared().start(kind); };
+    a.showShelf = [] { Shelf::shared().show(); };
+    a.toast = [](const QString& message, const QString& symbol) { Toast::show(message, symbol); };
+    a.quit = [] { QCoreApplication::quit(); };
+    return a;
+}
 }
 
 AppDelegate::AppDelegate(AppInstance* instance, QObject* parent)
@@ -83,6 +98,9 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    // What the settings, onboarding and editor windows show.
+    WindowContent::install();
+
     // 1. This application's name among its siblings.
     PLVBaglanti::setBuUygulama(QStringLiteral("quillo"));
     // The link library speaks the interface language and draws our symbols.
@@ -104,7 +122,8 @@ void AppDelegate::applicationDidFinishLaunching()
     Shelf& shelf = Shelf::shared();
     Hotkeys& hotkeys = Hotkeys::shared();
 
-    // 3 and 5. The popover and its menu view.
+    // 3 and 5. The popover and its menu view, with the tools it leads to.
+    MenuView::setActions(menuActions());
     QPointer<AppDelegate> self(this);
     auto* menu = new MenuView([self] {
         if (self && self->m_statusItem)

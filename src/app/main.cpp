@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -40,6 +41,29 @@ int main(int argc, char** argv)
     if (const auto folder = Launch::showcaseFolder(arguments))
         return runShowcase(argc, argv, *folder);
 
+    auto url = Launch::urlArgument(arguments);
+    const bool urlTooLong = url && !AppInstance::fits(*url);
+    if (urlTooLong) {
+        std::fprintf(stderr, "quillo: ignored a URL of more than %lld bytes\n",
+                     static_cast<long long>(AppInstance::kMaxMessage));
+        url.reset();
+    }
+    // A running instance takes the URL, or the reopen, before anything of the
+    // program is built here: no application object, no X connection. Only
+    // when none answers does this process become the program.
+    if (urlTooLong) {
+        if (AppInstance::answers())
+            return 2;
+    } else if (url ? AppInstance::forwardUrl(*url) : AppInstance::forwardReopen()) {
+        return 0;
+    }
+
+    // Blocks of a megabyte or more (screen images, their PNG bytes) get
+    // memory of their own that goes back to the system when freed. Left to
+    // itself, the allocator raises this threshold after the first large
+    // free and then keeps every later shot's freed images in its heap.
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+
     // Global shortcuts, window lists and synthesised keys need X11: under a
     // Wayland session the program runs through XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -51,13 +75,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QUILLO_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    auto url = Launch::urlArgument(arguments);
-    const bool urlTooLong = url && !AppInstance::fits(*url);
-    if (urlTooLong) {
-        std::fprintf(stderr, "quillo: ignored a URL of more than %lld bytes\n",
-                     static_cast<long long>(AppInstance::kMaxMessage));
-        url.reset();
-    }
+    // An instance may have started meanwhile: it gets the message after all.
     AppInstance instance;
     if (!instance.listen()) {
         if (urlTooLong)

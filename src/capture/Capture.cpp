@@ -1,6 +1,6 @@
 #include "capture/Capture.h"
 
-#include "app/WindowManager.h"
+#include "system/WindowManager.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/SelectionOverlay.h"
 #include "capture/ShotWriter.h"
@@ -16,6 +16,8 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
@@ -32,9 +34,42 @@ const QString kFolderKey = QStringLiteral("kayitKlasoru");
 const QString kEditorKey = QStringLiteral("duzenleyiciAc");
 const QString kWarning = QStringLiteral("exclamationmark.triangle");
 // Time for the overlays and this program's windows to leave the screen, and
-// for the windows beneath to repaint, before the pixels are read.
+// for the windows beneath to repaint, before the pixels are read. Only a
+// window of ours that left the screen that recently makes a shot wait.
 constexpr int kSettleMs = 150;
 constexpr int kMinimumWindowSide = 40;
+
+// When one of this program's windows last left the screen: an overlay, a
+// window hidden for the shot, or a menu that closed as its item was chosen.
+QElapsedTimer g_ownWindowHidden;
+
+class OwnWindowWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+            g_ownWindowHidden.start();
+        return false;
+    }
+};
+
+// From the application's start, so even the first shot knows of a menu that
+// closed just before it. (Capture.cpp is always linked: the program calls it.)
+void watchOwnWindows()
+{
+    QCoreApplication::instance()->installEventFilter(new OwnWindowWatch(QCoreApplication::instance()));
+}
+Q_COREAPP_STARTUP_FUNCTION(watchOwnWindows)
+
+// How long to wait before reading the screen now.
+int settleWait()
+{
+    if (!g_ownWindowHidden.isValid())
+        return 0;
+    const qint64 since = g_ownWindowHidden.elapsed();
+    return since >= kSettleMs ? 0 : int(kSettleMs - since);
+}
 
 // Keeps this program's own visible windows off the screen while it is read,
 // and shows them again afterwards. The tray icon's embedded window stays.
@@ -166,11 +201,9 @@ void Capture::showOverlays(Kind kind, quint64 generation)
     for (QScreen* screen : screens) {
         QImage frozen;
         if (!translucent) {
-            const QRect local(QPoint(), screen->geometry().size());
+            const QRect pixels(QPoint(), ScreenGrabber::pixelGeometry(screen).size());
             QString ignored;
-            frozen = grabber.grabScreen(screen, local,
-                                        CaptureGeometry::outputSize(QSizeF(local.size()), screen->devicePixelRatio()),
-                                        &ignored);
+            frozen = grabber.grabScreen(screen, pixels, pixels.size(), &ignored);
             if (frozen.isNull()) {
                 frozen = QImage(1, 1, QImage::Format_RGB32);
                 frozen.fill(Qt::black);
@@ -259,14 +292,14 @@ void Capture::captureRect(const QRectF& rect, QScreen* target)
         return;
     auto hidden = std::make_shared<OwnWindowsHidden>();
     QPointer<Capture> self(this);
-    MainThread::postAfter(kSettleMs, [self, screen, rect, hidden]() mutable {
+    MainThread::postAfter(settleWait(), [self, screen, rect, hidden]() mutable {
         if (!self || !screen)
             return; // the screen went away meanwhile: nothing to capture
         const double scale = screen->devicePixelRatio();
-        const QRectF source = CaptureGeometry::sourceRect(rect, screen->geometry());
+        const QRect source = CaptureGeometry::sourcePixels(rect, screen->geometry(), scale);
         const QSize output = CaptureGeometry::outputSize(rect.size(), scale);
         QString error;
-        const QImage image = ScreenGrabber::shared().grabScreen(screen, source.toRect(), output, &error);
+        const QImage image = ScreenGrabber::shared().grabScreen(screen, source, output, &error);
         hidden.reset();
         if (image.isNull()) {
             Toast::show(Tr::f("Ekran görüntüsü alınamadı: %@", {Tr::text(error)}), kWarning);
@@ -280,7 +313,7 @@ void Capture::captureWindow(const GrabbedWindow& window)
 {
     auto hidden = std::make_shared<OwnWindowsHidden>();
     QPointer<Capture> self(this);
-    MainThread::postAfter(kSettleMs, [self, window, hidden]() mutable {
+    MainThread::postAfter(settleWait(), [self, window, hidden]() mutable {
         if (!self)
             return;
         double scale = 1;
@@ -320,14 +353,55 @@ QString Capture::fileName(const QDateTime& when, int attempt)
 
 namespace {
 
+const QString kPngType = QStringLiteral("image/png");
+const QString kImageType = QStringLiteral("application/x-qt-image");
+
+// A shot on the clipboard: its PNG bytes, and an image that is decoded from
+// them only for a reader that asks for an image rather than the PNG (another
+// image type, or QClipboard::image()). The clipboard so holds the small PNG,
+// not a screen-sized bitmap, for as long as the shot stays on it.
+class ShotMimeData : public QMimeData {
+public:
+    ShotMimeData(const QByteArray& png, double scale)
+        : m_scale(scale)
+    {
+        setData(kPngType, png);
+    }
+    bool hasFormat(const QString& format) const override
+    {
+        return format == kImageType || QMimeData::hasFormat(format);
+    }
+    QStringList formats() const override { return QMimeData::formats() << kImageType; }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        if (format != kImageType)
+            return QMimeData::retrieveData(format, type);
+        // An image asked for as bytes is sent as PNG: those are at hand.
+        if (type == QMetaType::fromType<QByteArray>())
+            return data(kPngType);
+        QImage image = QImage::fromData(data(kPngType), "PNG");
+        image.setDevicePixelRatio(m_scale);
+        return image;
+    }
+
+private:
+    double m_scale;
+};
+
 void putOnClipboard(const QImage& image, double scale, const QByteArray& png)
 {
-    auto* data = new QMimeData();
-    if (!png.isEmpty())
-        data->setData(QStringLiteral("image/png"), png);
-    QImage sized = image;
-    sized.setDevicePixelRatio(scale > 0 ? scale : 1);
-    data->setImageData(sized);
+    const double ratio = scale > 0 ? scale : 1;
+    QMimeData* data = nullptr;
+    if (!png.isEmpty()) {
+        data = new ShotMimeData(png, ratio);
+    } else {
+        data = new QMimeData();
+        QImage sized = image;
+        sized.setDevicePixelRatio(ratio);
+        data->setImageData(sized);
+    }
     QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard);
 }
 

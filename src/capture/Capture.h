@@ -50,8 +50,10 @@ public:
     // points each way, topmost first. Empty when none can be listed.
     static QList<GrabbedWindow> candidateWindows();
 
-    // Captures `rect` (global points) on `screen` after a short wait, with
-    // this program's own windows out of the picture, and delivers it.
+    // Captures `rect` (global points) on `screen` with this program's own
+    // windows out of the picture, and delivers it. Reading waits briefly only
+    // when one of those windows was on the screen (still shown, or hidden in
+    // the last moment), so the windows beneath have repainted.
     void captureRect(const QRectF& rect, QScreen* screen);
     void captureWindow(const GrabbedWindow& window);
 

@@ -24,14 +24,23 @@ int screenIndexAt(const QList<QRect>& frames, const QPointF& point, int fallback
     return fallback < frames.size() ? fallback : -1;
 }
 
-QRectF sourceRect(const QRectF& global, const QRect& screenFrame)
+QRect sourcePixels(const QRectF& global, const QRect& screenFrame, double scale)
 {
-    return global.translated(-QPointF(screenFrame.topLeft()));
+    const QRectF local = global.translated(-QPointF(screenFrame.topLeft()));
+    const auto edge = [scale](double v) { return int(std::lround(v * scale)); };
+    const int left = edge(local.left());
+    const int top = edge(local.top());
+    return QRect(left, top, std::max(0, edge(local.right()) - left), std::max(0, edge(local.bottom()) - top));
 }
 
 QSize outputSize(const QSizeF& points, double scale)
 {
-    const auto side = [scale](double v) { return int(std::max(0.0, std::trunc(v * scale))); };
+    const auto side = [scale](double v) {
+        const double pixels = v * scale;
+        const double whole = std::round(pixels);
+        const double exact = std::abs(pixels - whole) < 1e-6 ? whole : std::trunc(pixels);
+        return int(std::max(0.0, exact));
+    };
     return QSize(side(points.width()), side(points.height()));
 }
 
@@ -41,15 +50,20 @@ QRectF normalise(const QPointF& a, const QPointF& b)
                   QSizeF(std::abs(a.x() - b.x()), std::abs(a.y() - b.y())));
 }
 
-QPointF clampToView(const QPointF& point, const QSizeF& size)
+QPoint devicePixel(const QPointF& viewPoint, double scale, const QSize& pixels)
 {
-    return QPointF(std::clamp(point.x(), 0.0, std::max(0.0, size.width())),
-                   std::clamp(point.y(), 0.0, std::max(0.0, size.height())));
+    const auto pixel = [scale](double v, int limit) {
+        return std::clamp(int(std::lround(v * scale)), 0, std::max(0, limit));
+    };
+    return QPoint(pixel(viewPoint.x(), pixels.width()), pixel(viewPoint.y(), pixels.height()));
 }
 
-std::optional<QRectF> areaSelection(const QPointF& start, const QPointF& current, const QPoint& screenOrigin)
+std::optional<QRectF> areaSelection(const QPoint& start, const QPoint& current, double scale,
+                                    const QPoint& screenOrigin)
 {
-    const QRectF r = normalise(start, current);
+    if (!(scale > 0))
+        return std::nullopt;
+    const QRectF r = normalise(QPointF(start) / scale, QPointF(current) / scale);
     if (!(r.width() > kMinimumSide && r.height() > kMinimumSide))
         return std::nullopt;
     return r.translated(QPointF(screenOrigin));
@@ -60,10 +74,18 @@ QRectF viewRect(const QRect& windowFrame, const QPoint& screenOrigin)
     return QRectF(windowFrame).translated(-QPointF(screenOrigin));
 }
 
-int hitTest(const QList<QRect>& windowFrames, const QPoint& screenOrigin, const QPointF& point)
+QRectF viewRectOfPixels(const QRect& windowPixels, const QRect& screenPixels, double scale)
 {
-    for (int i = 0; i < windowFrames.size(); ++i) {
-        if (viewRect(windowFrames.at(i), screenOrigin).contains(point))
+    if (!(scale > 0))
+        return {};
+    const QPointF local = QPointF(windowPixels.topLeft() - screenPixels.topLeft()) / scale;
+    return QRectF(local, QSizeF(windowPixels.size()) / scale);
+}
+
+int hitTest(const QList<QRectF>& viewRects, const QPointF& point)
+{
+    for (int i = 0; i < viewRects.size(); ++i) {
+        if (viewRects.at(i).contains(point))
             return i;
     }
     return -1;

@@ -13,19 +13,25 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 SelectionView::SelectionView(QScreen* screen, Capture::Kind mode, QList<GrabbedWindow> windows, Done done,
                              QImage frozen, QWidget* parent)
     : QWidget(parent)
     , m_screen(screen)
     , m_origin(screen ? screen->geometry().topLeft() : QPoint())
+    , m_scale(screen ? screen->devicePixelRatio() : 1.0)
+    , m_pixels(ScreenGrabber::pixelGeometry(screen))
     , m_mode(mode)
     , m_windows(std::move(windows))
     , m_done(std::move(done))
     , m_frozen(std::move(frozen))
 {
-    for (const GrabbedWindow& w : m_windows)
-        m_frames.append(w.frame);
+    for (const GrabbedWindow& w : m_windows) {
+        m_frames.append(w.pixels.isEmpty() || m_pixels.isEmpty()
+                            ? CaptureGeometry::viewRect(w.frame, m_origin)
+                            : CaptureGeometry::viewRectOfPixels(w.pixels, m_pixels, m_scale));
+    }
     if (screen)
         resize(screen->geometry().size());
     setMouseTracking(true);
@@ -52,10 +58,10 @@ std::optional<QRectF> SelectionView::selectionRect() const
     if (m_mode == Capture::Kind::Window) {
         if (m_hovered < 0)
             return std::nullopt;
-        return CaptureGeometry::viewRect(m_frames.at(m_hovered), m_origin);
+        return m_frames.at(m_hovered);
     }
     if (m_start && m_current)
-        return CaptureGeometry::normalise(*m_start, *m_current);
+        return CaptureGeometry::normalise(QPointF(*m_start) / m_scale, QPointF(*m_current) / m_scale);
     return std::nullopt;
 }
 
@@ -69,14 +75,25 @@ void SelectionView::report(const Capture::Selection& selection)
         m_done(selection);
 }
 
-QPointF SelectionView::clamped(const QPointF& point) const
+QPointF SelectionView::pointerOf(const QMouseEvent* event)
 {
-    return CaptureGeometry::clampToView(point, QSizeF(size()));
+    const QPointF rounded = event->position();
+    const std::optional<QPointF> noted = std::exchange(m_noted, std::nullopt);
+    // Only a note of this very event: within the rounding of it.
+    if (noted && std::abs(noted->x() - rounded.x()) <= 1 && std::abs(noted->y() - rounded.y()) <= 1)
+        return *noted;
+    return rounded;
+}
+
+QPoint SelectionView::pixelAt(const QPointF& point) const
+{
+    const QSize pixels = m_pixels.isEmpty() ? (QSizeF(size()) * m_scale).toSize() : m_pixels.size();
+    return CaptureGeometry::devicePixel(point, m_scale, pixels);
 }
 
 void SelectionView::hoverAt(const QPointF& point)
 {
-    const int index = CaptureGeometry::hitTest(m_frames, m_origin, point);
+    const int index = CaptureGeometry::hitTest(m_frames, point);
     if (index != m_hovered) {
         m_hovered = index;
         update();
@@ -100,7 +117,7 @@ void SelectionView::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
-    const QPointF p = clamped(event->position());
+    const QPointF p = pointerOf(event);
     if (m_mode == Capture::Kind::Window) {
         hoverAt(p);
         if (m_hovered >= 0)
@@ -109,20 +126,21 @@ void SelectionView::mousePressEvent(QMouseEvent* event)
             report(Capture::Selection::cancelled());
         return;
     }
-    m_start = p;
-    m_current = p;
+    m_start = pixelAt(p);
+    m_current = m_start;
     update();
 }
 
 void SelectionView::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept();
+    const QPointF p = pointerOf(event);
     if (m_mode == Capture::Kind::Window) {
-        hoverAt(event->position());
+        hoverAt(p);
         return;
     }
     if (m_start && (event->buttons() & Qt::LeftButton)) {
-        m_current = clamped(event->position());
+        m_current = pixelAt(p);
         update();
     }
 }
@@ -130,14 +148,15 @@ void SelectionView::mouseMoveEvent(QMouseEvent* event)
 void SelectionView::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+    const QPointF p = pointerOf(event);
     if (m_mode == Capture::Kind::Window || event->button() != Qt::LeftButton)
         return;
     if (!m_start || !m_current) {
         report(Capture::Selection::cancelled());
         return;
     }
-    m_current = clamped(event->position());
-    const auto area = CaptureGeometry::areaSelection(*m_start, *m_current, m_origin);
+    m_current = pixelAt(p);
+    const auto area = CaptureGeometry::areaSelection(*m_start, *m_current, m_scale, m_origin);
     if (area)
         report(Capture::Selection::area(*area, m_screen));
     else
@@ -230,10 +249,28 @@ SelectionOverlay::SelectionOverlay(QScreen* screen, SelectionView* view, bool tr
     if (screen) {
         // Placed before the native window exists, so it opens on its screen.
         winId();
-        if (QWindow* window = windowHandle())
+        if (QWindow* window = windowHandle()) {
             window->setScreen(screen);
+            window->installEventFilter(this);
+        }
         setGeometry(screen->geometry());
     }
+}
+
+bool SelectionOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window's mouse events come unrounded; the view gets each next.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        if (watched == windowHandle())
+            m_view->notePointer(static_cast<QMouseEvent*>(event)->position());
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SelectionOverlay::showEvent(QShowEvent* event)

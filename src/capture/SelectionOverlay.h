@@ -3,6 +3,7 @@
 #include "capture/Capture.h"
 
 #include <QImage>
+#include <QMouseEvent>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -36,6 +37,11 @@ public:
     static QString hintText(Capture::Kind mode);
     static QString badgeText(const QRectF& selection);
 
+    // The pointer of the mouse event about to reach this view, as its window
+    // had it: Qt rounds it to whole points on the way to a widget, which at
+    // a fractional scale is not the pixel the pointer is on.
+    void notePointer(const QPointF& position) { m_noted = position; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,17 +52,25 @@ protected:
 private:
     void report(const Capture::Selection& selection);
     void hoverAt(const QPointF& point);
-    QPointF clamped(const QPointF& point) const;
+    // The pointer of `event`, unrounded when its window noted it.
+    QPointF pointerOf(const QMouseEvent* event);
+    // The device pixel under a pointer position of this view.
+    QPoint pixelAt(const QPointF& point) const;
 
     QPointer<QScreen> m_screen;
     QPoint m_origin;
+    double m_scale = 1;  // device pixels per point
+    QRect m_pixels;      // the screen in device pixels of the X screen
     Capture::Kind m_mode;
     QList<GrabbedWindow> m_windows;
-    QList<QRect> m_frames;
+    QList<QRectF> m_frames; // the windows in view coordinates
     Done m_done;
     QImage m_frozen;
-    std::optional<QPointF> m_start;
-    std::optional<QPointF> m_current;
+    // The drag, in device pixels from the screen's top-left: the selection is
+    // made of whole pixels, whatever the scale.
+    std::optional<QPoint> m_start;
+    std::optional<QPoint> m_current;
+    std::optional<QPointF> m_noted;
     int m_hovered = -1;
     bool m_reported = false;
     int m_paints = 0;
@@ -74,6 +88,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     SelectionView* m_view;

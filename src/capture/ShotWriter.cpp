@@ -1,6 +1,7 @@
 #include "capture/ShotWriter.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QImageWriter>
 #include <QtConcurrent>
 #include <atomic>
+#include <csetjmp>
+#include <png.h>
 
 namespace {
 
@@ -30,6 +33,74 @@ bool opaque(const QImage& image)
                 return false;
         }
     }
+    return true;
+}
+
+void appendPng(png_structp png, png_bytep data, size_t length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), qsizetype(length));
+}
+
+void flushPng(png_structp)
+{
+}
+
+void pngError(png_structp png, png_const_charp)
+{
+    std::longjmp(png_jmpbuf(png), 1);
+}
+
+void pngWarning(png_structp, png_const_charp)
+{
+}
+
+// Writes `pixels` (32 bits a pixel: RGB32, or ARGB32 when `alpha`) as PNG
+// into `out` with libpng. Nothing with a destructor may live between the
+// setjmp and libpng's calls: an error jumps back over them.
+bool writePng(const QImage& pixels, bool alpha, const ShotWriter::PngOptions& options, QByteArray* out)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        out->clear();
+        return false;
+    }
+    png_set_write_fn(png, out, appendPng, flushPng);
+    png_set_compression_level(png, options.level);
+    png_set_compression_strategy(png, options.strategy);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, options.filters);
+    // Fewer, larger IDAT chunks.
+    png_set_compression_buffer_size(png, 1 << 17);
+    png_set_IHDR(png, info, png_uint_32(pixels.width()), png_uint_32(pixels.height()), 8,
+                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    // The resolution Qt's writer records too.
+    if (pixels.dotsPerMeterX() > 0 && pixels.dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, png_uint_32(pixels.dotsPerMeterX()), png_uint_32(pixels.dotsPerMeterY()),
+                     PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    // A 32-bit pixel is 0xAARRGGBB in the machine's byte order.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    png_set_bgr(png);
+    if (!alpha)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+#else
+    if (alpha)
+        png_set_swap_alpha(png);
+    else
+        png_set_filler(png, 0, PNG_FILLER_BEFORE);
+#endif
+    for (int y = 0; y < pixels.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(pixels.constScanLine(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return true;
 }
 
@@ -81,17 +152,40 @@ void ShotWriter::finishReady()
 
 QByteArray ShotWriter::encodePng(const QImage& image)
 {
+    return encodePng(image, PngOptions());
+}
+
+QByteArray ShotWriter::encodePng(const QImage& image, const PngOptions& options)
+{
     if (image.isNull())
         return {};
     ++encoded;
-    const QImage pixels = image.hasAlphaChannel() && opaque(image)
-                              ? image.convertToFormat(QImage::Format_RGB32)
-                              : image;
+    // Qt's writer for what ours leaves out: a colour profile and text chunks.
+    if (image.colorSpace().isValid() || !image.textKeys().isEmpty()) {
+        const QImage pixels = image.hasAlphaChannel() && opaque(image)
+                                  ? image.convertToFormat(QImage::Format_RGB32)
+                                  : image;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(pixels))
+            return {};
+        return png;
+    }
+    // Opaque pixels in any 32-bit format are read as they are, their fourth
+    // byte dropped; anything else is converted once.
+    const QImage::Format format = image.format();
+    const bool wide = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                      || format == QImage::Format_ARGB32_Premultiplied;
+    const bool alpha = image.hasAlphaChannel() && !opaque(image);
+    QImage pixels = image;
+    if (alpha)
+        pixels = image.convertToFormat(QImage::Format_ARGB32);
+    else if (!wide)
+        pixels = image.convertToFormat(QImage::Format_RGB32);
     QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(pixels))
+    if (!writePng(pixels, alpha, options, &png))
         return {};
     return png;
 }

@@ -41,12 +41,23 @@ public:
     bool finishPending(int timeoutMs);
     bool hasPending() const { return !m_pending.isEmpty(); }
 
+    // How the PNG of a shot is compressed: zlib's level and strategy, and
+    // the row filters libpng may choose from (its PNG_FILTER_* bits).
+    // Screen content is mostly flat colour and text: the fast settings make
+    // files barely larger than the slow ones (bench/README.md has figures).
+    struct PngOptions {
+        int level = 1;
+        int filters = 0x20; // PNG_FILTER_UP
+        int strategy = 0;   // Z_DEFAULT_STRATEGY
+    };
+
     // The worker's part, for any thread: PNG bytes of `image` (an opaque
     // image with an alpha channel is written without one: same pixels,
     // quicker) and, for a save, the file, created exclusively with " 2",
     // " 3"… on a clash and removed again when it could not be fully written.
     static Result run(const Job& job);
     static QByteArray encodePng(const QImage& image);
+    static QByteArray encodePng(const QImage& image, const PngOptions& options);
     // How many images were encoded since the program started.
     static int encodings();
 

@@ -697,24 +697,24 @@ void ClipboardStore::deleteItem(const ClipItem& item)
 
 void ClipboardStore::clear(bool includingPinned)
 {
-    const QList<ClipItem> all = m_items;
     QList<ClipItem> kept;
-    for (const ClipItem& item : all) {
-        if (!includingPinned && item.pinned) {
-            kept.append(item);
-            continue;
-        }
-        if (!item.imageFile)
-            continue;
-        bool shared = false;
-        for (const ClipItem& other : all) {
-            if (other.id != item.id && other.imageFile == item.imageFile) {
-                shared = true;
-                break;
-            }
-        }
-        if (!shared)
+    if (!includingPinned) {
+        for (const ClipItem& item : std::as_const(m_items))
+            if (item.pinned)
+                kept.append(item);
+    }
+    // An image file is spared only while an entry that stays names it; one
+    // named only by removed entries goes with them.
+    QSet<QString> keptFiles;
+    for (const ClipItem& item : std::as_const(kept))
+        if (item.imageFile)
+            keptFiles.insert(*item.imageFile);
+    QSet<QString> removedFiles;
+    for (const ClipItem& item : std::as_const(m_items)) {
+        if (item.imageFile && !keptFiles.contains(*item.imageFile) && !removedFiles.contains(*item.imageFile)) {
+            removedFiles.insert(*item.imageFile);
             removeImageFile(*item.imageFile);
+        }
     }
     for (const auto& step : m_pending) {
         if (includingPinned)

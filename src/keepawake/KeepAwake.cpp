@@ -216,7 +216,15 @@ void KeepAwake::apply(const Mode& mode)
 
     const auto kind = m_keepDisplayOn ? PowerAssertion::Kind::PreventUserIdleDisplaySleep
                                       : PowerAssertion::Kind::PreventUserIdleSystemSleep;
-    setAssertionID(PowerAssertion::shared().create(kind, kAssertionName, kApplicationName));
+    QPointer<KeepAwake> self(this);
+    // The services may still refuse the assertion after it was asked for, or
+    // never grant it: that ends the mode as a failed creation does. A loss of
+    // an assertion given up already is stale.
+    const auto lost = [self](uint32_t id) {
+        if (self && id != 0 && self->m_assertionID == id)
+            self->apply(Mode::off());
+    };
+    setAssertionID(PowerAssertion::shared().create(kind, kAssertionName, kApplicationName, lost));
     if (m_assertionID == 0) {
         setMode(Mode::off());
         return;
@@ -225,7 +233,6 @@ void KeepAwake::apply(const Mode& mode)
     m_timer = new QTimer(this);
     m_timer->setInterval(m_tickIntervalMs);
     QPointer<QTimer> firing(m_timer);
-    QPointer<KeepAwake> self(this);
     connect(m_timer, &QTimer::timeout, this, [self, firing] {
         MainThread::post([self, firing] {
             // A step posted by a timer that has since been dropped is stale.

@@ -17,7 +17,10 @@ class QTimer;
 // downloads in the Downloads folder are gone. It holds at most one power
 // assertion, and ends the timed and conditional modes by itself, checking
 // once a second. The mode is never stored; every launch starts off. Only
-// keepDisplayOn is kept, under the setting "uyanikEkran".
+// keepDisplayOn is kept, under the setting "uyanikEkran". The assertion is
+// asked for without waiting (PowerAssertion); one that the services refuse,
+// or never grant, after it was asked for ends its mode as a failed creation
+// does.
 //
 // Observable: each field has its own signal, sent only when a write changes
 // the value; changed() follows any of them.

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -34,6 +35,27 @@ private:
 };
 
 TableTranslator* g_translator = nullptr;
+QTranslator* g_qtTranslator = nullptr;
+
+// Qt's own texts (standard buttons, the folder chooser) in the interface
+// language, from the translations Qt installs (Debian: qt6-translations-l10n).
+// Without them Qt speaks English.
+void installQtTranslations(const QString& code)
+{
+    if (g_qtTranslator) {
+        QCoreApplication::removeTranslator(g_qtTranslator);
+        delete g_qtTranslator;
+        g_qtTranslator = nullptr;
+    }
+    const QString qtCode = code == QLatin1String("zh-Hans") ? QStringLiteral("zh_CN") : code;
+    auto* translator = new QTranslator;
+    if (!translator->load(QStringLiteral("qtbase_") + qtCode, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    g_qtTranslator = translator;
+    QCoreApplication::installTranslator(translator);
+}
 QString g_language = QStringLiteral("tr");
 
 QLocale currentLocale()
@@ -54,17 +76,18 @@ void install(const QString& code)
     }
     g_language = QStringLiteral("tr");
     QFile file(QStringLiteral(":/i18n/%1.json").arg(code));
-    if (code == QLatin1String("tr") || !file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    QHash<QString, QString> table;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        if (it.value().isString() && !it.value().toString().isEmpty())
-            table.insert(it.key(), it.value().toString());
+    if (code != QLatin1String("tr") && file.open(QIODevice::ReadOnly)) {
+        const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        QHash<QString, QString> table;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it.value().isString() && !it.value().toString().isEmpty())
+                table.insert(it.key(), it.value().toString());
+        }
+        g_language = code;
+        g_translator = new TableTranslator(std::move(table));
+        QCoreApplication::installTranslator(g_translator);
     }
-    g_language = code;
-    g_translator = new TableTranslator(std::move(table));
-    QCoreApplication::installTranslator(g_translator);
+    installQtTranslations(g_language);
 }
 
 QLocale locale()

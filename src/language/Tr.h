@@ -13,6 +13,8 @@ namespace Tr {
 
 // Installs the translation table of `code` for this launch (replacing any
 // earlier one). Unknown codes install nothing, leaving the Turkish texts.
+// Qt's own texts (standard buttons, file dialogs) follow the same language
+// through Qt's installed translations.
 void install(const QString& code);
 // The language whose table is installed ("tr" when none).
 QString installedLanguage();

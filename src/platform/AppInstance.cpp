@@ -7,7 +7,11 @@
 #include <QTimer>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -82,38 +86,61 @@ bool AppInstance::fits(const QString& url)
     return 4 + url.toUtf8().size() <= kMaxMessage;
 }
 
-bool AppInstance::send(const QByteArray& message)
+// Connects to the instance socket and, when `message` is given, writes it
+// whole and closes: the close ends the message. Connecting and every write
+// give up after kConnectTimeoutMs.
+bool AppInstance::send(const QByteArray* message)
 {
     // Cut short, a message would mean something else: the instance drops an
     // overlong one, so it is never sent.
-    if (message.size() > kMaxMessage)
+    if (message && message->size() > kMaxMessage)
         return false;
-    const QString path = socketPath();
-    if (path.isEmpty())
+    const QByteArray path = QFile::encodeName(socketPath());
+    sockaddr_un address = {};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    address.sun_family = AF_UNIX;
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return false;
-    socket.write(message);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(kConnectTimeoutMs))
-            return false;
+    // Linux applies the send time limit to a blocking connect on a local
+    // socket too: a listener too busy to accept does not hold us forever.
+    timeval limit = {kConnectTimeoutMs / 1000, (kConnectTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
+    int result;
+    do {
+        result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    } while (result != 0 && errno == EINTR);
+    bool sent = result == 0;
+    for (qsizetype done = 0; sent && message && done < message->size();) {
+        const ssize_t n = ::send(fd, message->constData() + done, size_t(message->size() - done), MSG_NOSIGNAL);
+        if (n > 0)
+            done += n;
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            sent = false;
     }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectTimeoutMs);
-    return true;
+    ::close(fd);
+    return sent;
 }
 
 bool AppInstance::forwardUrl(const QString& url)
 {
-    return send("url " + url.toUtf8());
+    const QByteArray message = "url " + url.toUtf8();
+    return send(&message);
 }
 
 bool AppInstance::forwardReopen()
 {
-    return send("reopen");
+    const QByteArray message("reopen");
+    return send(&message);
+}
+
+bool AppInstance::answers()
+{
+    return send(nullptr);
 }
 
 bool AppInstance::listen()

@@ -16,6 +16,11 @@ class QLocalSocket;
 // close: "url " followed by the URL text, or "reopen". At most kMaxMessage
 // bytes are read; a longer message is dropped whole, and so is one whose
 // sender does not close the connection within a few seconds.
+//
+// The sending side (`forwardUrl`, `forwardReopen`, `answers`) uses plain
+// blocking sockets with a time limit: it needs no event loop and no
+// application object, so a second process hands its URL over before it
+// builds anything of the program.
 class AppInstance : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +40,8 @@ public:
     // that does not fit is not sent (false).
     static bool forwardUrl(const QString& url);
     static bool forwardReopen();
+    // Whether a running instance accepts connections (nothing is sent).
+    static bool answers();
 
     // Becomes the running instance: takes over a stale socket left by a
     // crashed process. False when another live instance holds it or the
@@ -49,7 +56,7 @@ signals:
     void reopenRequested();
 
 private:
-    static bool send(const QByteArray& message);
+    static bool send(const QByteArray* message);
     void accept();
     void finish(QLocalSocket* socket);
 

@@ -7,6 +7,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QList>
+#include <QTimer>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -38,6 +39,29 @@ void KeyRepeatFilter::forget(uint32_t keycode)
     m_keys.remove(keycode);
 }
 
+void KeyRepeatFilter::keyboardState(uint32_t keycode, bool down)
+{
+    if (!down) {
+        // A release this filter saw stays: its time still tells a repeat pair.
+        if (auto it = m_keys.find(keycode); it != m_keys.end() && it->down)
+            m_keys.erase(it);
+        return;
+    }
+    State& s = m_keys[keycode];
+    s.down = true;
+    s.released = false;
+}
+
+QList<uint32_t> KeyRepeatFilter::heldKeys() const
+{
+    QList<uint32_t> held;
+    for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+        if (it->down)
+            held.append(it.key());
+    }
+    return held;
+}
+
 // ---- X11 backend -----------------------------------------------------------
 
 namespace {
@@ -66,6 +90,7 @@ public:
         if (!grabKey(c, grab))
             return 0;
         m_grabs.append(grab);
+        holdIfDown(c, {grab.keycode});
         return grab.ref;
     }
 
@@ -95,7 +120,9 @@ public:
             const uint16_t mods = key->state & 0xff & ~(m_numLockMask | XCB_MOD_MASK_LOCK);
             for (const Grab& grab : std::as_const(m_grabs)) {
                 if (grab.keycode == key->detail && grab.xmods == mods) {
-                    if (m_repeats.press(key->detail, key->time))
+                    const bool fresh = m_repeats.press(key->detail, key->time);
+                    watchHeldKeys();
+                    if (fresh)
                         emit pressed(grab.id);
                     return true;
                 }
@@ -145,6 +172,9 @@ private:
     // The first event number of the XKB extension, which tells its events apart.
     static constexpr uint8_t kXkbNewKeyboardNotify = 0;
     static constexpr uint8_t kXkbMapNotify = 1;
+    // How often the keyboard is asked while a key counts as held: well below
+    // the time a person takes to release a key and press it again.
+    static constexpr int kWatchMs = 40;
 
     void keymapChanged()
     {
@@ -153,6 +183,63 @@ private:
             return;
         m_regrabPosted = true;
         MainThread::post([this] { regrabAll(); });
+    }
+
+    // The keys of `keycodes` that the keyboard holds down now.
+    static QList<uint32_t> downOf(xcb_connection_t* c, const QList<uint32_t>& keycodes)
+    {
+        QList<uint32_t> down;
+        xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+        if (!reply)
+            return down;
+        for (uint32_t code : keycodes) {
+            if (code < 256 && (reply->keys[code / 8] >> (code % 8)) & 1)
+                down.append(code);
+        }
+        free(reply);
+        return down;
+    }
+
+    // Newly grabbed keys already down (the shortcut recorder re-registers
+    // while the user still holds what was just recorded): held, so that their
+    // auto-repeats are not taken for a press.
+    void holdIfDown(xcb_connection_t* c, const QList<uint32_t>& keycodes)
+    {
+        const QList<uint32_t> down = downOf(c, keycodes);
+        for (uint32_t code : down)
+            m_repeats.keyboardState(code, true);
+        if (!down.isEmpty())
+            watchHeldKeys();
+    }
+
+    // While a key counts as held, its release may go to a window that grabbed
+    // the keyboard meanwhile: ask the keyboard itself until the key is up.
+    void watchHeldKeys()
+    {
+        if (!m_watch) {
+            m_watch = new QTimer(this);
+            m_watch->setInterval(kWatchMs);
+            QObject::connect(m_watch, &QTimer::timeout, this, [this] { checkHeldKeys(); });
+        }
+        if (!m_watch->isActive())
+            m_watch->start();
+    }
+
+    void checkHeldKeys()
+    {
+        const QList<uint32_t> held = m_repeats.heldKeys();
+        xcb_connection_t* c = X11::connection();
+        if (held.isEmpty() || !c) {
+            m_watch->stop();
+            return;
+        }
+        const QList<uint32_t> down = downOf(c, held);
+        for (uint32_t code : held) {
+            if (!down.contains(code))
+                m_repeats.keyboardState(code, false);
+        }
+        if (down.isEmpty())
+            m_watch->stop();
     }
 
     void installFilter()
@@ -225,6 +312,7 @@ private:
             ungrabKey(c, grab);
         m_grabs.clear();
         m_numLockMask = findNumLockMask(c);
+        QList<uint32_t> grabbed;
         for (Grab grab : old) {
             m_repeats.forget(grab.keycode);
             const auto keycode = KeyCodes::xKeycode(grab.key);
@@ -233,9 +321,12 @@ private:
             grab.keycode = *keycode;
             // A grab lost to another program stays lost; its reference is then
             // simply unknown.
-            if (grabKey(c, grab))
+            if (grabKey(c, grab)) {
                 m_grabs.append(grab);
+                grabbed.append(grab.keycode);
+            }
         }
+        holdIfDown(c, grabbed);
     }
 
     static uint16_t findNumLockMask(xcb_connection_t* c)
@@ -271,6 +362,7 @@ private:
     uint8_t m_xkbEvent = 0;
     bool m_filterInstalled = false;
     bool m_regrabPosted = false;
+    QTimer* m_watch = nullptr;
 };
 
 HotKeyCenter* g_center = nullptr;

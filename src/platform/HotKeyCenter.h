@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <cstdint>
 
@@ -14,6 +15,17 @@
 // the checked request), as is every grab without an X11 display (pure
 // Wayland). Presses arrive through a native event filter on the main thread;
 // a key held down reports once until it is released.
+//
+// A key's release reaches the root window only while nobody else has the
+// keyboard: when a window grabs it (a selection overlay of this program, the
+// shortcut recorder, another program) the release goes to that window. So the
+// backend never waits on the release alone: while it counts a key as held it
+// asks the server for the keyboard's real state every few tens of
+// milliseconds and takes a key found up as released. A grab made (register,
+// or the regrab after a keymap change) while its key is physically down
+// counts that key as held, so its auto-repeats do not fire the shortcut.
+// Callers that grab the keyboard, or suspend and re-register the shortcuts,
+// need to do nothing for this.
 class HotKeyCenter : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +60,12 @@ public:
     bool press(uint32_t keycode, uint32_t time);
     void release(uint32_t keycode, uint32_t time);
     void forget(uint32_t keycode);
+    // What the keyboard itself says of `keycode` (asked of the server, not
+    // told by an event): up ends a hold whose release went elsewhere; down
+    // makes the next press a repeat, as for a key held since before its grab.
+    void keyboardState(uint32_t keycode, bool down);
+    // The keys counted as held now.
+    QList<uint32_t> heldKeys() const;
 
 private:
     struct State {

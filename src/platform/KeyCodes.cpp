@@ -149,28 +149,81 @@ uint32_t fromQtModifiers(Qt::KeyboardModifiers modifiers)
     return mods;
 }
 
+namespace {
+
+// The X keycode that types the row's key sym, else the one at its position.
+std::optional<uint8_t> keycodeOf(xcb_connection_t* c, xcb_key_symbols_t* symbols, const KeyRow& r)
+{
+    std::optional<uint8_t> found;
+    if (symbols) {
+        if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, r.keysym)) {
+            if (codes[0] != XCB_NO_SYMBOL)
+                found = codes[0];
+            free(codes);
+        }
+    }
+    if (!found) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const uint32_t x = r.evdev + kEvdevOffset;
+        if (x >= setup->min_keycode && x <= setup->max_keycode)
+            found = uint8_t(x);
+    }
+    return found;
+}
+
+} // namespace
+
 std::optional<uint8_t> xKeycode(uint32_t keyCode)
 {
     const KeyRow* r = row(keyCode);
     xcb_connection_t* c = X11::connection();
     if (!r || !c)
         return std::nullopt;
-    std::optional<uint8_t> found;
-    if (xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c)) {
-        if (xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, r->keysym)) {
-            if (codes[0] != XCB_NO_SYMBOL)
-                found = codes[0];
-            free(codes);
-        }
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    const std::optional<uint8_t> found = keycodeOf(c, symbols, *r);
+    if (symbols)
         xcb_key_symbols_free(symbols);
-    }
-    if (!found) {
-        const xcb_setup_t* setup = xcb_get_setup(c);
-        const uint32_t x = r->evdev + kEvdevOffset;
-        if (x >= setup->min_keycode && x <= setup->max_keycode)
-            found = uint8_t(x);
-    }
     return found;
+}
+
+std::optional<uint32_t> fromXKeycode(uint32_t x)
+{
+    if (x > 255)
+        return std::nullopt;
+    xcb_connection_t* c = X11::connection();
+    if (!c) {
+        for (const KeyRow& r : kKeys)
+            if (r.evdev + kEvdevOffset == x)
+                return r.code;
+        return std::nullopt;
+    }
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    std::optional<uint32_t> result;
+    // The key whose US key sym this key types, as long as grabbing that code
+    // grabs this very key.
+    const xcb_keysym_t sym = symbols ? xcb_key_symbols_get_keysym(symbols, xcb_keycode_t(x), 0) : XCB_NO_SYMBOL;
+    if (sym != XCB_NO_SYMBOL) {
+        const uint32_t lower = xkb_keysym_to_lower(sym);
+        for (const KeyRow& r : kKeys) {
+            if (r.keysym == lower && keycodeOf(c, symbols, r) == x) {
+                result = r.code;
+                break;
+            }
+        }
+    }
+    // Otherwise any code whose grab lands on this key; none (the key cannot
+    // be bound) when the grab of every code lands elsewhere.
+    if (!result) {
+        for (const KeyRow& r : kKeys) {
+            if (keycodeOf(c, symbols, r) == x) {
+                result = r.code;
+                break;
+            }
+        }
+    }
+    if (symbols)
+        xcb_key_symbols_free(symbols);
+    return result;
 }
 
 QString layoutText(uint32_t keyCode)

@@ -38,6 +38,13 @@ uint32_t fromQtModifiers(Qt::KeyboardModifiers modifiers);
 // without an X11 display or when neither exists.
 std::optional<uint8_t> xKeycode(uint32_t keyCode);
 
+// The key code of an X keycode, the inverse of xKeycode(): the key whose US
+// key sym the X key types in the current keymap (first group, no modifier),
+// else any code that xKeycode() turns into this key. So under a German layout
+// the key that types z gives the code of Z, while ö, which no code reaches,
+// gives none. Without an X11 display, the key at the same position.
+std::optional<uint32_t> fromXKeycode(uint32_t xKeycode);
+
 // What the key types in the current keyboard layout and group without any
 // modifier (xkbcommon), e.g. "a"; empty without an X11 display, without layout
 // data or when the key types nothing printable.

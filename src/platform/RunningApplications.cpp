@@ -26,11 +26,10 @@ int openPidfd(qint32 pid)
 #endif
 }
 
-QByteArray property(xcb_connection_t* c, uint32_t window, uint32_t name, uint32_t type, uint32_t maxLongs)
+// The value of a property request sent earlier; empty when the window or
+// the property is gone.
+QByteArray takeReply(xcb_connection_t* c, xcb_get_property_cookie_t cookie)
 {
-    if (!name)
-        return {};
-    const auto cookie = xcb_get_property(c, 0, window, name, type, 0, maxLongs);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
     if (!reply)
         return {};
@@ -41,6 +40,13 @@ QByteArray property(xcb_connection_t* c, uint32_t window, uint32_t name, uint32_
     }
     free(reply);
     return out;
+}
+
+QByteArray property(xcb_connection_t* c, uint32_t window, uint32_t name, uint32_t type, uint32_t maxLongs)
+{
+    if (!name)
+        return {};
+    return takeReply(c, xcb_get_property(c, 0, window, name, type, 0, maxLongs));
 }
 
 // The "Name" of an installed desktop entry for a WM_CLASS, if any.
@@ -67,18 +73,19 @@ QString desktopEntryName(const QString& windowClass)
     return {};
 }
 
-QString windowName(xcb_connection_t* c, uint32_t window)
+// The name to show for a window, from its WM_CLASS and _NET_WM_NAME values
+// (WM_NAME, asked for only when both say nothing).
+QString windowName(xcb_connection_t* c, uint32_t window, const QByteArray& wmClass, const QByteArray& netName)
 {
     // WM_CLASS holds "instance\0class\0".
-    const QList<QByteArray> parts = property(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64).split('\0');
+    const QList<QByteArray> parts = wmClass.split('\0');
     const QString windowClass = parts.size() > 1 ? QString::fromLocal8Bit(parts.at(1)) : QString();
     if (const QString entry = desktopEntryName(windowClass); !entry.isEmpty())
         return entry;
     if (!windowClass.isEmpty())
         return windowClass;
-    const QByteArray title = property(c, window, X11::atom("_NET_WM_NAME"), X11::atom("UTF8_STRING"), 256);
-    if (!title.isEmpty())
-        return QString::fromUtf8(title);
+    if (!netName.isEmpty())
+        return QString::fromUtf8(netName);
     return QString::fromLocal8Bit(property(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 256));
 }
 
@@ -108,18 +115,83 @@ QList<RunningApplication> X11RunningApplications::list() const
     const QByteArray windows = property(c, X11::rootWindow(), X11::atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 4096);
     const auto* ids = reinterpret_cast<const uint32_t*>(windows.constData());
     const int count = int(windows.size() / sizeof(uint32_t));
+    const uint32_t pidAtom = X11::atom("_NET_WM_PID");
+    const uint32_t typeAtom = X11::atom("_NET_WM_WINDOW_TYPE");
+    const uint32_t stateAtom = X11::atom("_NET_WM_STATE");
+    const uint32_t normal = X11::atom("_NET_WM_WINDOW_TYPE_NORMAL");
+    const uint32_t skipTaskbar = X11::atom("_NET_WM_STATE_SKIP_TASKBAR");
+    // The window types EWMH defines; a list names its preferred type first
+    // and may start with types of a window manager's own, which are skipped.
+    QSet<uint32_t> basicTypes;
+    for (const char* type : {"DESKTOP", "DOCK", "TOOLBAR", "MENU", "UTILITY", "SPLASH", "DIALOG", "DROPDOWN_MENU",
+                             "POPUP_MENU", "TOOLTIP", "NOTIFICATION", "COMBO", "DND", "NORMAL"})
+        basicTypes.insert(X11::atom(QByteArray("_NET_WM_WINDOW_TYPE_") + type));
+
+    // All requests first, then all replies: one round trip for the whole list.
+    struct Pending {
+        xcb_get_property_cookie_t pid, type, state;
+    };
+    QList<Pending> pending;
+    pending.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        pending.append({xcb_get_property(c, 0, ids[i], pidAtom, XCB_ATOM_CARDINAL, 0, 1),
+                        xcb_get_property(c, 0, ids[i], typeAtom, XCB_ATOM_ATOM, 0, 32),
+                        xcb_get_property(c, 0, ids[i], stateAtom, XCB_ATOM_ATOM, 0, 32)});
+    }
+    struct Candidate {
+        uint32_t window;
+        qint32 pid;
+    };
+    QList<Candidate> candidates;
     QSet<qint32> seen;
     for (int i = 0; i < count; ++i) {
-        const QByteArray pidBytes = property(c, ids[i], X11::atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 1);
+        const QByteArray pidBytes = takeReply(c, pending[i].pid);
+        const QByteArray types = takeReply(c, pending[i].type);
+        const QByteArray states = takeReply(c, pending[i].state);
         if (pidBytes.size() < int(sizeof(uint32_t)))
             continue;
         uint32_t raw = 0;
         memcpy(&raw, pidBytes.constData(), sizeof raw);
         const qint32 pid = qint32(raw);
-        if (pid <= 0 || seen.contains(pid) || !isRunning(pid))
+        if (pid <= 0 || seen.contains(pid))
+            continue;
+        // A regular application's window: typed NORMAL, or untyped.
+        const auto* typeList = reinterpret_cast<const uint32_t*>(types.constData());
+        uint32_t type = normal;
+        for (int t = 0; t < int(types.size() / sizeof(uint32_t)); ++t) {
+            if (basicTypes.contains(typeList[t])) {
+                type = typeList[t];
+                break;
+            }
+        }
+        if (type != normal)
+            continue;
+        // Windows kept off the task bar (tray pop-ups, helpers) do not count.
+        const auto* stateList = reinterpret_cast<const uint32_t*>(states.constData());
+        bool skipped = false;
+        for (int s = 0; s < int(states.size() / sizeof(uint32_t)); ++s)
+            skipped = skipped || stateList[s] == skipTaskbar;
+        if (skipped || !isRunning(pid))
             continue;
         seen.insert(pid);
-        out.append(RunningApplication{pid, windowName(c, ids[i])});
+        candidates.append({ids[i], pid});
+    }
+    const uint32_t netNameAtom = X11::atom("_NET_WM_NAME");
+    const uint32_t utf8 = X11::atom("UTF8_STRING");
+    struct Names {
+        xcb_get_property_cookie_t wmClass, netName;
+    };
+    QList<Names> names;
+    names.reserve(candidates.size());
+    for (const Candidate& candidate : candidates) {
+        names.append({xcb_get_property(c, 0, candidate.window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+                      xcb_get_property(c, 0, candidate.window, netNameAtom, utf8, 0, 256)});
+    }
+    out.reserve(candidates.size());
+    for (int i = 0; i < candidates.size(); ++i) {
+        const QByteArray wmClass = takeReply(c, names[i].wmClass);
+        const QByteArray netName = takeReply(c, names[i].netName);
+        out.append(RunningApplication{candidates[i].pid, windowName(c, candidates[i].window, wmClass, netName)});
     }
     return out;
 }

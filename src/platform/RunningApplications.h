@@ -20,17 +20,22 @@ struct RunningApplication {
 // The applications running on this desktop, and notice of one of them exiting.
 //
 // Linux backend (X11RunningApplications): the applications are the processes
-// that own the top-level windows the window manager lists (EWMH
-// _NET_CLIENT_LIST with each window's _NET_WM_PID); the name is the "Name" of
-// the desktop entry matching the window's WM_CLASS when one is installed, else
-// the WM_CLASS class, else the window title. Without X11 the list is empty.
+// that own a regular window among those the window manager lists (EWMH
+// _NET_CLIENT_LIST with each window's _NET_WM_PID), each process once, by the
+// first such window: one typed NORMAL (the first EWMH type in its
+// _NET_WM_WINDOW_TYPE list) or untyped, and not marked SKIP_TASKBAR. Docks,
+// panels, notifications, tool windows and processes with only a tray icon
+// are left out, as programs without a place in the task bar. The name is the
+// "Name" of the desktop entry matching that window's WM_CLASS when one is
+// installed, else the WM_CLASS class, else the window title. Without X11 the
+// list is empty.
 // Exit watches use a pidfd (pidfd_open) on the process, so the exit is seen at
 // once and a later process that reuses the number is never mistaken for it.
 class RunningApplications {
 public:
     virtual ~RunningApplications();
 
-    // The applications with windows, one entry a process, in window-list order.
+    // The regular applications, one entry a process, in window-list order.
     virtual QList<RunningApplication> list() const = 0;
     // Whether a live (not yet exited) process has this id.
     virtual bool isRunning(qint32 pid) const = 0;

@@ -115,24 +115,70 @@ bool viewable(xcb_connection_t* c, uint32_t window, bool* overrideRedirect = nul
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
+// The root window's pixels at `native` (device pixels on the root), as an
+// RGB32 image that lives in the server's reply itself: a screen-sized shot
+// is then in memory once instead of twice, and is not copied. Null when the
+// screen is not plain 24-bit TrueColor at 32 bits a pixel in this machine's
+// byte order, or the read fails; the caller then reads through Qt.
+QImage rootPixels(const QRect& native)
+{
+    xcb_connection_t* c = X11::connection();
+    if (!c || native.isEmpty())
+        return {};
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
+    if (roots.rem != 1 || roots.data->root_depth != 24)
+        return {}; // several X screens, or another depth: Qt knows those
+    const xcb_screen_t* root = roots.data;
+    bool wide = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        wide = wide || (f.data->depth == 24 && f.data->bits_per_pixel == 32);
+    const bool ourOrder = (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    bool plain = false;
+    for (auto d = xcb_screen_allowed_depths_iterator(root); d.rem; xcb_depth_next(&d)) {
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == root->root_visual)
+                plain = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xff0000
+                        && v.data->green_mask == 0xff00 && v.data->blue_mask == 0xff;
+        }
+    }
+    if (!wide || !ourOrder || !plain || native.left() < 0 || native.top() < 0
+        || native.right() >= root->width_in_pixels || native.bottom() >= root->height_in_pixels)
+        return {};
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, int16_t(native.x()), int16_t(native.y()),
+                      uint16_t(native.width()), uint16_t(native.height()), ~0u),
+        nullptr);
+    const qsizetype pixels = qsizetype(native.width()) * native.height();
+    if (!reply || xcb_get_image_data_length(reply) < pixels * 4) {
+        free(reply);
+        return {};
+    }
+    // The server leaves the fourth byte as it likes; RGB32 wants it 0xff.
+    auto* data = reinterpret_cast<uint32_t*>(xcb_get_image_data(reply));
+    for (qsizetype i = 0; i < pixels; ++i)
+        data[i] |= 0xff000000u;
+    return QImage(reinterpret_cast<uchar*>(data), native.width(), native.height(), native.width() * 4,
+                  QImage::Format_RGB32, free, reply);
+}
+
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
-    QImage grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error) override
+    QImage grabScreen(QScreen* screen, const QRect& pixels, const QSize& outputSize, QString* error) override
     {
-        if (!screen || localRect.isEmpty() || outputSize.isEmpty()) {
+        if (!screen || !screen->handle() || pixels.isEmpty() || outputSize.isEmpty()) {
             *error = QString::fromUtf8(kNoScreen);
             return {};
         }
-        const QPixmap pixmap = screen->grabWindow(0, localRect.x(), localRect.y(), localRect.width(), localRect.height());
-        QImage image = pixmap.toImage();
-        if (image.isNull()) {
-            *error = QString::fromUtf8(kNoScreen);
-            return {};
-        }
-        image.setDevicePixelRatio(1);
-        if (image.size() != outputSize)
-            image = image.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return image;
+        // Straight from the root window where its format allows (no second
+        // copy of a screen-sized shot); else through the platform screen.
+        // Both read in device pixels from the screen's own corner, free of the
+        // rounding that points at a fractional scale bring.
+        QImage image = rootPixels(pixels.translated(screen->handle()->geometry().topLeft()));
+        if (image.isNull())
+            image = screen->handle()->grabWindow(0, pixels.x(), pixels.y(), pixels.width(), pixels.height()).toImage();
+        return scaledTo(image, outputSize, error);
     }
 
     QList<GrabbedWindow> windows(qint64 ownPid, QString* error) override
@@ -173,6 +219,7 @@ public:
                 GrabbedWindow g;
                 g.id = topLevelOf(c, w, root);
                 g.frame = toLogical(*frame);
+                g.pixels = *frame;
                 g.pid = pid.isEmpty() ? 0 : pid.first();
                 g.title = textProperty(c, w, X11::atom("_NET_WM_NAME"), X11::atom("UTF8_STRING"));
                 if (g.title.isEmpty())
@@ -203,6 +250,7 @@ public:
             GrabbedWindow g;
             g.id = w;
             g.frame = toLogical(*frame);
+            g.pixels = *frame;
             g.pid = pid.isEmpty() ? 0 : pid.first();
             g.title = textProperty(c, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING);
             result.append(g);
@@ -212,9 +260,16 @@ public:
 
     QImage grabWindow(const GrabbedWindow& window, double* scale, QString* error) override
     {
-        QScreen* screen = nullptr;
-        toNative(window.frame, &screen);
-        if (!screen) {
+        QScreen* holder = nullptr;
+        const QRect pixels = window.pixels.isEmpty() ? toNative(window.frame, &holder) : window.pixels;
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        QList<QRect> areas;
+        for (QScreen* s : screens)
+            areas.append(s->handle() ? s->handle()->geometry() : QRect());
+        const int most = mostlyOn(areas, pixels);
+        QScreen* screen = most >= 0 ? screens.at(most) : QGuiApplication::primaryScreen();
+        xcb_connection_t* c = X11::connection();
+        if (!screen || !screen->handle() || !c) {
             *error = QString::fromUtf8(kNoWindow);
             return {};
         }
@@ -224,16 +279,19 @@ public:
             if (!own.isNull())
                 return own;
         }
-        // A crop of the root at the window's frame; whatever lies above the
-        // window shows in it too. Only the part on its screen has pixels to
-        // read: the rest is cut off, not stretched into the frame's size.
-        const QRect visible = window.frame & screen->geometry();
+        // A crop of the root at the window's frame, across every monitor of
+        // the X screen; whatever lies above the window shows in it too. Only
+        // the part on the X screen has pixels to read: the rest is cut off,
+        // not stretched into the frame's size.
+        Reply<xcb_get_geometry_reply_t> root(xcb_get_geometry_reply(c, xcb_get_geometry(c, X11::rootWindow()), nullptr));
+        const QRect visible = root ? pixels & QRect(0, 0, root->width, root->height) : QRect();
         if (visible.isEmpty()) {
             *error = QString::fromUtf8(kNoWindow);
             return {};
         }
-        const QRect local = visible.translated(-screen->geometry().topLeft());
-        QImage image = grabScreen(screen, local, QHighDpi::toNativePixels(visible, screen).size(), error);
+        QImage image = scaledTo(screen->handle()->grabWindow(X11::rootWindow(), visible.x(), visible.y(),
+                                                             visible.width(), visible.height()),
+                                visible.size(), error);
         if (image.isNull())
             *error = QString::fromUtf8(kNoWindow);
         return image;
@@ -251,6 +309,23 @@ public:
     }
 
 private:
+    static QImage scaledTo(const QPixmap& pixmap, const QSize& outputSize, QString* error)
+    {
+        return scaledTo(pixmap.toImage(), outputSize, error);
+    }
+
+    static QImage scaledTo(QImage image, const QSize& outputSize, QString* error)
+    {
+        if (image.isNull()) {
+            *error = QString::fromUtf8(kNoScreen);
+            return {};
+        }
+        image.setDevicePixelRatio(1);
+        if (image.size() != outputSize)
+            image = image.scaled(outputSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
+
     // The window's own pixels, which a compositing manager keeps off-screen
     // even where other windows cover it.
     QImage offscreenContents(uint32_t window)
@@ -293,4 +368,30 @@ ScreenGrabber& ScreenGrabber::shared()
 void ScreenGrabber::setShared(ScreenGrabber* grabber)
 {
     g_installed = grabber;
+}
+
+QRect ScreenGrabber::pixelGeometry(QScreen* screen)
+{
+    if (!screen || !screen->handle())
+        return {};
+    // Qt's points of a scaled screen are the platform's pixels divided by
+    // its factor; the platform's own ratio is 1 on X11 and above on others.
+    const QRect native = screen->handle()->geometry();
+    const qreal ratio = screen->handle()->devicePixelRatio();
+    return QRect(native.topLeft() * ratio, native.size() * ratio);
+}
+
+int ScreenGrabber::mostlyOn(const QList<QRect>& screens, const QRect& frame)
+{
+    int best = -1;
+    qint64 bestArea = 0;
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRect common = screens.at(i) & frame;
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    return best;
 }

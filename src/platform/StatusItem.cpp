@@ -3,6 +3,7 @@
 #include "platform/Symbols.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
@@ -29,7 +30,7 @@ void StatusItem::setSymbol(const QString& symbol, const QString& description)
 {
     m_symbol = symbol;
     m_description = description;
-    QIcon icon = Symbols::icon(symbol);
+    QIcon icon = Symbols::trayIcon(symbol);
     if (icon.isNull())
         icon = QIcon(QStringLiteral(":/icons/quillo.svg"));
     m_tray->setIcon(icon);
@@ -63,6 +64,7 @@ void StatusItem::setPopoverContent(QWidget* content)
         m_popover->setObjectName(QStringLiteral("popover"));
         auto* layout = new QVBoxLayout(m_popover);
         layout->setContentsMargins(0, 0, 0, 0);
+        m_popover->installEventFilter(this);
     }
     if (content)
         m_popover->layout()->addWidget(content);
@@ -82,7 +84,10 @@ void StatusItem::togglePopover()
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
-    m_popover->setGeometry(popoverRect(geometry(), m_popover->sizeHint(), available, pointer));
+    m_anchorIcon = geometry();
+    m_anchorPointer = pointer;
+    m_anchorArea = available;
+    m_popover->setGeometry(popoverRect(m_anchorIcon, contentSize(), m_anchorArea, m_anchorPointer));
     m_popover->show();
     m_popover->raise();
     m_popover->activateWindow();
@@ -92,6 +97,40 @@ void StatusItem::closePopover()
 {
     if (m_popover)
         m_popover->hide();
+}
+
+bool StatusItem::eventFilter(QObject* watched, QEvent* event)
+{
+    // The content's size changed: its layout settles first, then the popover follows.
+    if (watched == m_popover && event->type() == QEvent::LayoutRequest && m_popover->isVisible()
+        && !m_followQueued) {
+        m_followQueued = true;
+        QMetaObject::invokeMethod(this, &StatusItem::followContent, Qt::QueuedConnection);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QSize StatusItem::contentSize() const
+{
+    // Wrapped text is as tall as the width it gets: at the width the content
+    // asks for, its height for that width.
+    QSize size = m_popover->sizeHint();
+    if (m_popover->hasHeightForWidth())
+        size.setHeight(m_popover->heightForWidth(size.width()));
+    return size;
+}
+
+void StatusItem::followContent()
+{
+    m_followQueued = false;
+    if (!m_popover || !m_popover->isVisible())
+        return;
+    if (QLayout* layout = m_popover->layout())
+        layout->activate();
+    const QSize size = contentSize();
+    if (size == m_popover->size())
+        return;
+    m_popover->setGeometry(popoverRect(m_anchorIcon, size, m_anchorArea, m_anchorPointer));
 }
 
 bool StatusItem::isPopoverShown() const

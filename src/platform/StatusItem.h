@@ -46,9 +46,22 @@ public:
 signals:
     void activated();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Fits the open popover to its content's size, at the anchor it was opened at.
+    void followContent();
+    // The popover's size for its content: the width it asks for, the height for that width.
+    QSize contentSize() const;
+
     QSystemTrayIcon* m_tray = nullptr;
     QPointer<QWidget> m_popover;
     QString m_symbol;
     QString m_description;
+    // Where the open popover was placed from.
+    QRect m_anchorIcon;
+    QPoint m_anchorPointer;
+    QRect m_anchorArea;
+    bool m_followQueued = false;
 };

@@ -1,9 +1,14 @@
 #include "platform/X11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHash>
+#include <QList>
+#include <QPointer>
 #include <qpa/qplatformnativeinterface.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 namespace X11 {
 
@@ -74,16 +79,21 @@ bool hasExtension(const char* name)
     return present;
 }
 
+static uint32_t compositingSelection()
+{
+    int screen = 0;
+    // Qt's xcb backend tells the default screen's number ("x11screen").
+    if (QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface())
+        screen = int(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("x11screen")));
+    return atom("_NET_WM_CM_S" + QByteArray::number(screen));
+}
+
 bool compositing()
 {
     xcb_connection_t* c = connection();
     if (!c)
         return false;
-    int screen = 0;
-    // Qt's xcb backend tells the default screen's number ("x11screen").
-    if (QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface())
-        screen = int(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("x11screen")));
-    const uint32_t selection = atom("_NET_WM_CM_S" + QByteArray::number(screen));
+    const uint32_t selection = compositingSelection();
     if (!selection)
         return false;
     xcb_get_selection_owner_reply_t* reply =
@@ -91,6 +101,94 @@ bool compositing()
     const bool owned = reply && reply->owner != XCB_NONE;
     free(reply);
     return owned;
+}
+
+namespace {
+
+// Owner changes of the compositing manager's selection, as XFixes reports
+// them on Qt's own connection (Qt initialises the extension for its
+// clipboard). The events go on to Qt, which ignores selections it does not use.
+class CompositingWatch final : public QAbstractNativeEventFilter {
+public:
+    static CompositingWatch* instance()
+    {
+        static CompositingWatch* watch = [] {
+            auto* w = new CompositingWatch();
+            if (!w->start()) {
+                delete w;
+                return static_cast<CompositingWatch*>(nullptr);
+            }
+            return w;
+        }();
+        return watch;
+    }
+
+    void add(QObject* context, std::function<void(bool)> changed)
+    {
+        m_listeners.removeIf([](const Listener& l) { return !l.context; });
+        m_listeners.append({context, std::move(changed)});
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != m_firstEvent + XCB_XFIXES_SELECTION_NOTIFY)
+            return false;
+        const auto* notice = static_cast<const xcb_xfixes_selection_notify_event_t*>(message);
+        if (notice->selection != m_selection)
+            return false;
+        const bool on = notice->owner != XCB_NONE;
+        // Told as a step of its own: a listener may change windows.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [this, on] {
+            const QList<Listener> listeners = m_listeners;
+            for (const Listener& l : listeners) {
+                if (l.context)
+                    l.changed(on);
+            }
+        }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    struct Listener {
+        QPointer<QObject> context;
+        std::function<void(bool)> changed;
+    };
+
+    bool start()
+    {
+        xcb_connection_t* c = connection();
+        if (!c)
+            return false;
+        const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+        m_selection = compositingSelection();
+        if (!fixes || !fixes->present || !m_selection)
+            return false;
+        m_firstEvent = fixes->first_event;
+        xcb_xfixes_select_selection_input(c, rootWindow(), m_selection,
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                              | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        xcb_flush(c);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        return true;
+    }
+
+    uint8_t m_firstEvent = 0;
+    uint32_t m_selection = 0;
+    QList<Listener> m_listeners;
+};
+
+} // namespace
+
+void watchCompositing(QObject* context, std::function<void(bool compositing)> changed)
+{
+    if (!context || !changed)
+        return;
+    if (CompositingWatch* watch = CompositingWatch::instance())
+        watch->add(context, std::move(changed));
 }
 
 QList<uint32_t> clientStacking()

@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QList>
 #include <cstdint>
+#include <functional>
 
 struct xcb_connection_t;
+class QObject;
 class QWidget;
 
 // Access to the X server the program's windows live on. Everything here is
@@ -25,6 +27,11 @@ bool hasExtension(const char* name);
 // Whether a compositing manager runs on the default screen (it owns the
 // _NET_WM_CM_S<n> selection), so translucent windows blend with what is below.
 bool compositing();
+// Calls `changed` with the new answer of compositing(), on the main thread,
+// whenever a compositing manager starts or stops on the default screen (the
+// owner of its selection changes), until `context` is destroyed. Does nothing
+// without X11.
+void watchCompositing(QObject* context, std::function<void(bool compositing)> changed);
 
 // The top-level client windows the window manager manages, bottom to top
 // (EWMH _NET_CLIENT_LIST_STACKING on the root window); empty without X11 or

@@ -1,6 +1,7 @@
 #include "plvortak/PLVDeneme.h"
 
 #include "plvortak/PLVBaglanti.h"
+#include "plvortak/PLVEylemListesi.h"
 #include "plvortak/PLVMetin.h"
 #include "plvortak/PLVPencere.h"
 #include "plvortak/PLVUygulama.h"
@@ -156,11 +157,9 @@ void listeCiz(const QList<QUrl>& dosyalar, const std::optional<QString>& cikti)
     const QList<PLVEylem> eylemListesi = saglayici() ? saglayici()(dosyalar) : QList<PLVEylem>();
     if (!cikti)
         return;
-    // The action list view (PLVEylemListesi) is not part of the library yet:
-    // until it is, "plv-liste" draws nothing. Once it is, build it here from
-    // `eylemListesi` and `dosyalar`, right to left exactly when
-    // PLVMetin::dil() is "ar", and draw it with gorunumCiz().
-    Q_UNUSED(eylemListesi);
+    // Right to left exactly when the library speaks Arabic (the list's own rule).
+    PLVEylemListesi gorunum(eylemListesi, dosyalar);
+    gorunumCiz(&gorunum, *cikti);
 }
 
 void hepsiniCiz(const std::optional<QString>& cikti)

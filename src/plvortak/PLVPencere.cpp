@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,9 +27,18 @@ constexpr int kGenislik = 420;
 std::function<QIcon(const QString&)> g_simgeSaglayici;
 QPointer<QWidget> g_panel;
 
+// A text read in the library's language direction. A label lays its text out
+// by the text's first strong letter, so a filled name in Latin letters would
+// turn "Garbio غير مثبّت" left to right; in Arabic a right-to-left mark leads
+// the text.
+QString yonlu(const QString& yazi)
+{
+    return PLVMetin::sagdanSola() ? QChar(0x200F) + yazi : yazi;
+}
+
 QLabel* metin(const QString& yazi, int pikselBoyu, bool kalin, bool ikincil)
 {
-    auto* l = new QLabel(yazi);
+    auto* l = new QLabel(yonlu(yazi));
     QFont font = l->font();
     font.setPixelSize(pikselBoyu);
     font.setBold(kalin);
@@ -47,9 +58,49 @@ QLabel* metin(const QString& yazi, int pikselBoyu, bool kalin, bool ikincil)
     return l;
 }
 
+// A wide button whose symbol and text stand together in its middle, in the
+// button's direction (the style puts a right-to-left text against the
+// button's edge, away from its symbol).
+class BuyukDugme : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString yazi = option.text;
+        const QIcon simge = option.icon;
+        option.text.clear();
+        option.icon = QIcon();
+        p.drawControl(QStyle::CE_PushButton, option);
+
+        const QRect alan = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const QSize simgeBoyu = simge.isNull() ? QSize(0, 0) : iconSize();
+        const int aralik = simge.isNull() ? 0 : 6;
+        const QFontMetrics olcu(font());
+        const int genislik = qMax(0, alan.width() - simgeBoyu.width() - aralik);
+        const QString gorunen = olcu.elidedText(yazi, Qt::ElideRight, genislik);
+        const int yaziGenisligi = qMin(olcu.horizontalAdvance(gorunen), genislik);
+        const int x = alan.x() + (alan.width() - simgeBoyu.width() - aralik - yaziGenisligi) / 2;
+        QRect simgeYeri(x, alan.y() + (alan.height() - simgeBoyu.height()) / 2, simgeBoyu.width(), simgeBoyu.height());
+        QRect yaziYeri(x + simgeBoyu.width() + aralik, alan.y(), yaziGenisligi, alan.height());
+        // Mirrored in a right-to-left button: the symbol leads on the right.
+        simgeYeri = QStyle::visualRect(layoutDirection(), alan, simgeYeri);
+        yaziYeri = QStyle::visualRect(layoutDirection(), alan, yaziYeri);
+        if (!simge.isNull())
+            simge.paint(&p, simgeYeri, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        const int yon = layoutDirection() == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        p.drawText(yaziYeri, Qt::AlignCenter | Qt::TextSingleLine | yon, gorunen);
+    }
+};
+
 QPushButton* buyukDugme(const QString& yazi, const QString& ad)
 {
-    auto* b = new QPushButton(yazi);
+    auto* b = new BuyukDugme(yazi);
     b->setObjectName(ad);
     b->setMinimumHeight(32);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

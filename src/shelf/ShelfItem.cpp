@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDrag>
 #include <QFileIconProvider>
@@ -130,6 +131,14 @@ void ShelfItem::setHover(bool on)
     if (on)
         m_remove->raise();
     update();
+}
+
+void ShelfItem::refreshHover()
+{
+    // The widget of ours on top at the pointer: a window above the shelf, or
+    // the part of the row scrolled out of view, is not this tile.
+    QWidget* at = isVisible() ? QApplication::widgetAt(QCursor::pos()) : nullptr;
+    setHover(at && (at == this || isAncestorOf(at)));
 }
 
 void ShelfItem::enterEvent(QEnterEvent*)

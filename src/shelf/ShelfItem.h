@@ -26,6 +26,10 @@ public:
     QUrl url() const { return m_url; }
     bool hover() const { return m_hover; }
     QAbstractButton* removeButton() const { return m_remove; }
+    // Sets `hover` from where the pointer is now. A tile that moves while the
+    // pointer stands still (the row scrolled, a tile before it went) gets no
+    // enter or leave event from the window system.
+    void refreshHover();
     // The name as drawn (shortened in the middle when too long).
     QString shownName() const;
     // The data a drag of this tile carries.

@@ -15,7 +15,7 @@ ShelfPanel::ShelfPanel(Shelf& shelf, QWidget* parent)
     : QWidget(parent)
 {
     Panels::makeFloating(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    Panels::setRoundedOutline(this, [](const QSize& size) { return ShelfView::outline(size); });
     setWindowTitle(Tr::text("Dosya Rafı"));
     setLayoutDirection(AppLanguage::isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
     auto* layout = new QVBoxLayout(this);

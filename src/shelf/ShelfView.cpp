@@ -2,6 +2,7 @@
 
 #include "language/Tr.h"
 #include "platform/MainThread.h"
+#include "platform/Panels.h"
 #include "platform/Symbols.h"
 #include "theme/SymbolPixmap.h"
 #include "shelf/Shelf.h"
@@ -136,6 +137,8 @@ ShelfView::ShelfView(Shelf& shelf, QWidget* parent)
     m_content->addWidget(hint);
 
     auto* scroll = new SidewaysScroll(m_content);
+    // Scrolling moves the tiles under a pointer that stands still.
+    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ShelfView::refreshHover);
     m_row = new QWidget(scroll);
     m_row->setAttribute(Qt::WA_TranslucentBackground);
     m_rowLayout = new QHBoxLayout(m_row);
@@ -205,6 +208,27 @@ void ShelfView::rebuild()
 
     m_clear->setVisible(!items.isEmpty());
     m_content->setCurrentIndex(items.isEmpty() ? 0 : 1);
+    // The tiles after a removed one move along once the row is laid out again.
+    QPointer<ShelfView> self(this);
+    MainThread::post([self] {
+        if (self)
+            self->refreshHover();
+    });
+}
+
+void ShelfView::refreshHover()
+{
+    for (ShelfItem* tile : tiles())
+        tile->refreshHover();
+}
+
+QPainterPath ShelfView::outline(const QSize& size)
+{
+    // The card is drawn 1.5 px inside the panel with a corner radius of 18;
+    // its 1 px line reaches out to 1 px from the edge.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -0.5), 19, 19);
+    return path;
 }
 
 void ShelfView::paintEvent(QPaintEvent*)
@@ -215,6 +239,7 @@ void ShelfView::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(card, 18, 18);
     QColor material = palette().color(QPalette::Window);
+    Panels::paintBase(p, this, material);
     material.setAlphaF(0.94f);
     p.fillPath(path, material);
     if (m_targeted) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QPainterPath>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -22,6 +23,9 @@ public:
 
     explicit ShelfView(Shelf& shelf, QWidget* parent = nullptr);
 
+    // The card's rounded shape at a size (its outer edge, outline included).
+    static QPainterPath outline(const QSize& size);
+
     // A drag with files is over the card.
     bool targeted() const { return m_targeted; }
     // The tiles in their order on screen, once the row is up to date.
@@ -42,6 +46,7 @@ private:
     void setTargeted(bool on);
     void scheduleRebuild();
     void rebuild();
+    void refreshHover();
 
     Shelf& m_shelf;
     bool m_targeted = false;

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 #include <QVariantList>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 Hotkeys& Hotkeys::shared()
@@ -102,6 +104,12 @@ void Hotkeys::suspend()
         center.unregisterHotKey(ref);
     m_refs.clear();
     emit registrationsChanged();
+}
+
+void Hotkeys::resume()
+{
+    for (const Shortcut& s : all)
+        registerId(s.id);
 }
 
 std::pair<uint32_t, uint32_t> Hotkeys::binding(uint32_t id) const
@@ -203,6 +211,17 @@ QString Hotkeys::keyName(uint32_t key)
             return text.toUpper();
     }
     return QStringLiteral("?");
+}
+
+bool Hotkeys::isReserved(uint32_t key, uint32_t mods)
+{
+    if (mods == KeyCodes::kCommand)
+        return true;
+    if (mods != (KeyCodes::kCommand | KeyCodes::kShift))
+        return false;
+    // Q S W N T Z A D G H O 3 4 5 / [ ]
+    static constexpr uint32_t keys[] = {12, 1, 13, 45, 17, 6, 0, 2, 5, 4, 31, 20, 21, 23, 44, 33, 30};
+    return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 
 uint32_t Hotkeys::carbonMods(Qt::KeyboardModifiers modifiers)

@@ -57,8 +57,12 @@ public:
     // Builds the action table, connects to the service once and registers all
     // five shortcuts (refusals are not reported here).
     void install();
-    // Releases every grab (while a new shortcut is being recorded).
+    // Releases every grab (while a new shortcut is being recorded). Keys the
+    // user still holds when the shortcuts are registered again count as held
+    // (HotKeyCenter), so the keys just recorded do not run their action.
     void suspend();
+    // Registers all five again (after suspend()); refusals are not reported.
+    void resume();
     // Stores and registers a new binding; false (and the previous binding
     // back in force) when another shortcut has it or the system refuses it.
     bool set(uint32_t id, uint32_t key, uint32_t mods);
@@ -78,6 +82,10 @@ public:
     // The fixed names (Space, arrows, F-keys…), else what the key types in the
     // current layout in upper case, else "?".
     static QString keyName(uint32_t key);
+    // Shortcuts the desktop or most programs use, refused by the recorder:
+    // Command alone with any key, or Command and Shift with one of Q S W N T
+    // Z A D G H O 3 4 5 / [ ].
+    static bool isReserved(uint32_t key, uint32_t mods);
     // The modifier mask of a key event's modifiers.
     static uint32_t carbonMods(Qt::KeyboardModifiers modifiers);
     // The settings key of an id's binding.

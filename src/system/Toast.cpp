@@ -1,7 +1,7 @@
 #include "system/Toast.h"
 
 #include "language/AppLanguage.h"
-#include "platform/X11.h"
+#include "platform/Panels.h"
 #include "theme/SymbolPixmap.h"
 #include "theme/Theme.h"
 
@@ -26,40 +26,28 @@ constexpr int kSpacing = 10;
 constexpr int kPaddingX = 18;
 constexpr int kPaddingY = 12;
 
-// The capsule. With a compositor it is drawn on a transparent window; without
-// one a transparent window would show black corners, so the window is opaque
-// and cut to the capsule's shape instead.
+// The capsule, on a window cut to its shape where no compositing manager
+// blends its corners away (Panels::setRoundedOutline).
 class ToastPanel : public QWidget {
 public:
-    explicit ToastPanel(bool translucent)
+    ToastPanel()
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
-        , m_translucent(translucent)
     {
         setObjectName(QStringLiteral("toast"));
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_X11DoNotAcceptFocus);
         setFocusPolicy(Qt::NoFocus);
-        if (translucent) {
-            setAttribute(Qt::WA_TranslucentBackground);
-            setAttribute(Qt::WA_NoSystemBackground);
-        }
+        Panels::setRoundedOutline(this, &ToastPanel::capsule);
     }
 
-    QPainterPath capsule() const
+    static QPainterPath capsule(const QSize& size)
     {
         QPainterPath path;
-        const qreal radius = height() / 2.0;
-        path.addRoundedRect(QRectF(rect()), radius, radius);
+        const qreal radius = size.height() / 2.0;
+        path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
         return path;
-    }
-
-    // Called once the size is final.
-    void shape()
-    {
-        if (!m_translucent)
-            setMask(QRegion(capsule().toFillPolygon().toPolygon()));
     }
 
 protected:
@@ -68,17 +56,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QColor fill = palette().color(QPalette::Window);
-        if (m_translucent) {
-            p.setCompositionMode(QPainter::CompositionMode_Source);
-            p.fillRect(rect(), Qt::transparent);
-            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            fill.setAlphaF(0.94f);
-        } else {
-            // The corners outside the capsule are cut away by the mask; fill
-            // the whole window so its edge never shows a different colour.
-            p.fillRect(rect(), fill);
-        }
-        p.fillPath(capsule(), fill);
+        Panels::paintBase(p, this, fill);
+        fill.setAlphaF(0.94f);
+        p.fillPath(capsule(size()), fill);
         QColor edge = palette().color(QPalette::WindowText);
         edge.setAlphaF(0.12f);
         p.setPen(QPen(edge, 1));
@@ -87,9 +67,6 @@ protected:
         inner.addRoundedRect(r, r.height() / 2, r.height() / 2);
         p.drawPath(inner);
     }
-
-private:
-    bool m_translucent;
 };
 
 QPointer<QWidget> g_panel;
@@ -158,7 +135,7 @@ void show(const QString& message, const QString& symbol)
     hidePanel(g_panel);
     g_panel = nullptr;
 
-    auto* panel = new ToastPanel(!X11::available() || X11::compositing());
+    auto* panel = new ToastPanel();
     panel->setLayoutDirection(AppLanguage::isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
 
     auto* row = new QHBoxLayout(panel);
@@ -191,7 +168,6 @@ void show(const QString& message, const QString& symbol)
 
     panel->adjustSize();
     panel->setFixedSize(panel->sizeHint());
-    panel->shape();
     if (screen)
         panel->move(origin(screen->availableGeometry(), panel->size()));
     panel->show();

@@ -40,6 +40,9 @@ QSize ElidedLabel::minimumSizeHint() const
 void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    // The label's own direction, which may differ from the window's (a path
+    // reads left to right in an Arabic window too).
+    p.setLayoutDirection(layoutDirection());
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, shownText());
 }

@@ -76,7 +76,9 @@ UpdateBanner::UpdateBanner(Updater& updater, QWidget* parent)
     m_install = install;
 
     for (QWidget* row : {m_offer, m_download, m_install}) {
-        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // As tall as its text needs at the width it gets: a fixed height
+        // would cut an offer that wraps onto a second line.
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         layout->addWidget(row);
     }
 

@@ -3,7 +3,7 @@
 #include "annotate/EditorModel.h"
 #include "annotate/EditorView.h"
 #include "annotate/PinnedImage.h"
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
 #include "platform/Defaults.h"
 #include "platform/X11.h"
 #include "plvortak/PLVBaglanti.h"
@@ -11,10 +11,13 @@
 #include "plvortak/PLVPencere.h"
 #include "plvortak/PLVUygulama.h"
 #include "support/TestMain.h"
+#include "system/WindowManager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
+#include <QToolButton>
 #include <QProcess>
 #include <xcb/xcb.h>
 
@@ -69,6 +72,11 @@ QByteArray clipboardFromAnotherClient(const QString& type)
     return xclip.readAllStandardOutput();
 }
 
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute("xdotool", args) == 0;
+}
+
 QString garbioEntry()
 {
     return QuilloTest::root() + "/home/.local/share/applications/" + PLVUygulama::garbio().bundleID + ".desktop";
@@ -88,7 +96,11 @@ class AnnotateX11Test : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { PLVBaglanti::setBuUygulama("quillo"); }
+    void initTestCase()
+    {
+        PLVBaglanti::setBuUygulama("quillo");
+        WindowContent::install();
+    }
     void cleanup() { QFile::remove(garbioEntry()); }
     void init()
     {
@@ -132,6 +144,48 @@ private slots:
         QVERIFY(view->window()->isVisible());
         QCOMPARE(clipboardFromAnotherClient("UTF8_STRING"), QByteArray("Not"));
         view->window()->close();
+    }
+
+    void afterATextMarkTheShortcutsActOnTheShot()
+    {
+        // As a person does it, with the real pointer and keyboard: the text
+        // tool, words typed into its field, a click on the shot, then Ctrl+Z
+        // and Ctrl+C.
+        EditorView* view = openEditor();
+        QVERIFY(view);
+        QTRY_VERIFY(view->window()->isActiveWindow());
+        const auto click = [](QWidget* widget, QPoint at) {
+            const QPoint global = widget->mapToGlobal(at);
+            return xdotool({"mousemove", QString::number(global.x()), QString::number(global.y())})
+                && xdotool({"click", "1"});
+        };
+        auto* textTool = view->findChild<QToolButton*>("tool-text");
+        QVERIFY(click(textTool, textTool->rect().center()));
+        QTRY_COMPARE(view->model()->tool(), Mark::Tool::Text);
+        auto* field = view->findChild<QLineEdit*>("markText");
+        QTRY_VERIFY(field->isVisible());
+        QVERIFY(click(field, field->rect().center()));
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(xdotool({"key", "End"}));
+        QVERIFY(xdotool({"type", "ok"}));
+        QTRY_COMPARE(view->model()->text(), QStringLiteral("Notok"));
+
+        EditorCanvas* canvas = view->canvas();
+        const QPoint onShot = canvas->area().topLeft() + canvas->geometryNow().offset.toPoint();
+        QVERIFY(click(canvas, onShot + QPoint(60, 60)));
+        QTRY_COMPARE(view->model()->marks().size(), 1);
+        QVERIFY(xdotool({"key", "ctrl+z"}));
+        QTRY_VERIFY(view->model()->marks().isEmpty());
+        QCOMPARE(field->text(), QStringLiteral("Notok")); // the field's words are left alone
+
+        QVERIFY(click(canvas, onShot + QPoint(80, 80)));
+        QTRY_COMPARE(view->model()->marks().size(), 1);
+        QPointer<QWidget> window(view->window());
+        QVERIFY(xdotool({"key", "ctrl+c"}));
+        QTRY_VERIFY(window.isNull() || !window->isVisible());
+        QImage got;
+        QTRY_VERIFY_WITH_TIMEOUT(got.loadFromData(clipboardFromAnotherClient("image/png"), "PNG"), 10000);
+        QCOMPARE(got.size(), QSize(800, 500));
     }
 
     void pinnedShotNeverTakesTheFocus()

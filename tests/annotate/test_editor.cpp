@@ -1,11 +1,12 @@
 #include "annotate/EditorModel.h"
 #include "annotate/EditorView.h"
 #include "annotate/PinnedImage.h"
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
 #include "platform/Defaults.h"
 #include "plvortak/PLVPencere.h"
 #include "support/TestMain.h"
 #include "system/Toast.h"
+#include "system/WindowManager.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -72,6 +73,7 @@ private slots:
 
 void EditorTest::init()
 {
+    WindowContent::install();
     Defaults::standard().set("kayitKlasoru", QuilloTest::root() + "/shots");
     QDir().mkpath(QuilloTest::root() + "/shots");
 }
@@ -268,10 +270,18 @@ void EditorTest::shortcutsInATextFieldActOnTheText()
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(e.closes, 0);
     QCOMPARE(e.view->model()->marks().size(), 1);
-    // Away from the field the same keys act on the shot.
-    e.view->canvas()->setFocus();
-    QTest::keyClick(e.view->canvas(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(e.view->model()->marks().size(), 0);
+    // A click on the shot places the text and takes the keyboard: the same
+    // keys, wherever the focus now is, act on the shot.
+    EditorCanvas* canvas = e.view->canvas();
+    const QPoint onShot = canvas->area().topLeft() + canvas->geometryNow().offset.toPoint() + QPoint(40, 40);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, onShot);
+    QCOMPARE(e.view->model()->marks().size(), 2);
+    QCOMPARE(QApplication::focusWidget(), canvas);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(e.view->model()->marks().size(), 1);
+    QCOMPARE(e.view->model()->marks().first().tool, Mark::Tool::Rect);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(e.closes, 1);
 }
 
 void EditorTest::saveShowsTheSavedLineAndStaysOpen()

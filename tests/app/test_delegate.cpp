@@ -1,7 +1,6 @@
 // The launch sequence in-process: the tray icon and its keep-awake symbol,
 // the stored launch facts and the onboarding decision.
 #include "app/AppDelegate.h"
-#include "app/WindowManager.h"
 #include "keepawake/KeepAwake.h"
 #include "platform/Defaults.h"
 #include "platform/Permissions.h"
@@ -9,6 +8,7 @@
 #include "plvortak/PLVBaglanti.h"
 #include "support/FakePowerAssertion.h"
 #include "support/TestMain.h"
+#include "system/WindowManager.h"
 
 class DelegateTest : public QObject {
     Q_OBJECT

@@ -4,12 +4,12 @@
 #include "app/AppDelegate.h"
 #include "app/TestModeHost.h"
 #include "app/UrlCommands.h"
-#include "app/WindowManager.h"
 #include "keepawake/KeepAwake.h"
 #include "platform/Defaults.h"
 #include "platform/Permissions.h"
 #include "support/FakePowerAssertion.h"
 #include "support/TestMain.h"
+#include "system/WindowManager.h"
 #include "updater/Updater.h"
 
 #include <QFile>

@@ -3,13 +3,13 @@
 #include "app/AppDelegate.h"
 #include "app/TrayMenu.h"
 #include "app/UrlCommands.h"
-#include "app/WindowManager.h"
 #include "keepawake/KeepAwake.h"
 #include "platform/Defaults.h"
 #include "platform/Permissions.h"
 #include "support/FakePowerAssertion.h"
 #include "support/TestMain.h"
 #include "system/Hotkeys.h"
+#include "system/WindowManager.h"
 
 #include <QMenu>
 #include <memory>

@@ -1,8 +1,9 @@
 #include "support/TestMain.h"
 
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
 #include "language/AppLanguage.h"
 #include "platform/Defaults.h"
+#include "system/WindowManager.h"
 #include "ui/SettingsView.h"
 
 #include <QGuiApplication>
@@ -34,9 +35,13 @@ class WindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init()
+    {
+        WindowContent::install();
+    }
+
     void cleanup()
     {
-        WindowManager::setEditorFactory({});
         closeAll();
     }
 

@@ -1,6 +1,7 @@
 #include "support/TestMain.h"
 
-#include "app/WindowManager.h"
+#include "app/WindowContent.h"
+#include "system/WindowManager.h"
 #include "platform/X11.h"
 
 #include <QProcess>
@@ -74,6 +75,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(X11::available());
+        WindowContent::install();
     }
 
     void frontingRaisesAndFocuses()

@@ -1,7 +1,6 @@
 // The capture service and its selection overlays, headless: three offscreen
 // screens (one at a negative origin, one at device-pixel ratio 2) and a fake
 // grabber in place of the screen.
-#include "app/WindowManager.h"
 #include "capture/Capture.h"
 #include "capture/CaptureGeometry.h"
 #include "capture/SelectionOverlay.h"
@@ -12,11 +11,14 @@
 #include "support/FakeScreenGrabber.h"
 #include "support/TestMain.h"
 #include "system/Toast.h"
+#include "system/WindowManager.h"
 #include "theme/Theme.h"
 
 #include <QClipboard>
+#include <QColorSpace>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QDir>
 #include <QFile>
@@ -126,6 +128,8 @@ private slots:
     void areaSelection_data();
     void areaSelection();
     void windowHitTest();
+    void screenHoldingMostOfAWindow_data();
+    void screenHoldingMostOfAWindow();
     void badgeAndHint_data();
     void badgeAndHint();
 
@@ -139,6 +143,8 @@ private slots:
     void cancelling();
     void windowModePicksTopmostCandidate();
     void frozenBackgroundWithoutCompositor();
+    void ownWindowsLeaveTheScreenFirst_data();
+    void ownWindowsLeaveTheScreenFirst();
     void editorOpensByDefault();
     void withoutPermissionOnboardingOpens();
     void grabFailureShowsToast();
@@ -146,6 +152,8 @@ private slots:
     void saveFailures_data();
     void saveFailures();
     void copyPutsPngAndImage();
+    void pngKeepsEveryPixel_data();
+    void pngKeepsEveryPixel();
     void editorOffEncodesOnce();
     void secondShotWhileFirstEncodes();
     void quittingFinishesShotsInProgress();
@@ -257,20 +265,22 @@ void TestCapture::sourceAndOutput_data()
     QTest::addColumn<QRectF>("global");
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<double>("scale");
-    QTest::addColumn<QRectF>("source");
+    QTest::addColumn<QRect>("source"); // device pixels
     QTest::addColumn<QSize>("output");
     // A y-up rectangle (100, 200, 300, 150) on a 1440 × 900 screen is
     // (100, 550, 300, 150) from the top-left.
     QTest::newRow("primary") << QRectF(100, 550, 300, 150) << QRect(0, 0, 1440, 900) << 1.0
-                             << QRectF(100, 550, 300, 150) << QSize(300, 150);
+                             << QRect(100, 550, 300, 150) << QSize(300, 150);
     QTest::newRow("negative origin") << QRectF(-1820, 40, 300, 150) << QRect(-1920, 0, 1920, 1080) << 1.0
-                                     << QRectF(100, 40, 300, 150) << QSize(300, 150);
+                                     << QRect(100, 40, 300, 150) << QSize(300, 150);
     QTest::newRow("whole retina screen") << QRectF(1440, 0, 1440, 900) << QRect(1440, 0, 1440, 900) << 2.0
-                                         << QRectF(0, 0, 1440, 900) << QSize(2880, 1800);
+                                         << QRect(0, 0, 2880, 1800) << QSize(2880, 1800);
+    // Edges between pixels are read to the nearest pixel edge; the output
+    // size is truncated all the same.
     QTest::newRow("truncated") << QRectF(1450, 20, 100.4, 50.9) << QRect(1440, 0, 1440, 900) << 2.0
-                               << QRectF(10, 20, 100.4, 50.9) << QSize(200, 101);
+                               << QRect(20, 40, 201, 102) << QSize(200, 101);
     QTest::newRow("fractional scale") << QRectF(0, 0, 99, 10) << QRect(0, 0, 1440, 900) << 1.75
-                                      << QRectF(0, 0, 99, 10) << QSize(173, 17);
+                                      << QRect(0, 0, 173, 18) << QSize(173, 17);
 }
 
 void TestCapture::sourceAndOutput()
@@ -278,58 +288,135 @@ void TestCapture::sourceAndOutput()
     QFETCH(QRectF, global);
     QFETCH(QRect, screen);
     QFETCH(double, scale);
-    QFETCH(QRectF, source);
+    QFETCH(QRect, source);
     QFETCH(QSize, output);
-    QCOMPARE(CaptureGeometry::sourceRect(global, screen), source);
+    QCOMPARE(CaptureGeometry::sourcePixels(global, screen, scale), source);
     QCOMPARE(CaptureGeometry::outputSize(global.size(), scale), output);
 }
 
 void TestCapture::areaSelection_data()
 {
-    QTest::addColumn<QPointF>("start");
-    QTest::addColumn<QPointF>("end");
-    QTest::addColumn<QPoint>("origin");
-    QTest::addColumn<QRectF>("expected"); // null: cancelled
-    QTest::newRow("click") << QPointF(50, 50) << QPointF(50, 50) << QPoint() << QRectF();
-    QTest::newRow("4 wide") << QPointF(50, 50) << QPointF(54, 90) << QPoint() << QRectF();
-    QTest::newRow("4 high") << QPointF(50, 50) << QPointF(90, 54) << QPoint() << QRectF();
-    QTest::newRow("5 x 5") << QPointF(50, 50) << QPointF(55, 55) << QPoint() << QRectF(50, 50, 5, 5);
-    QTest::newRow("backwards drag") << QPointF(55, 55) << QPointF(50, 50) << QPoint() << QRectF(50, 50, 5, 5);
+    // A drag between two device pixels, as the pointer reports it (the pixel
+    // divided by the scale), through to the pixels read and the shot's size.
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QRect>("screen"); // its frame in points
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QPoint>("end");
+    QTest::addColumn<QRectF>("expected"); // global points; null: cancelled
+    QTest::addColumn<QRect>("source");
+    QTest::addColumn<QSize>("output");
+    const QRect main(0, 0, 1440, 900);
+    QTest::newRow("click") << 1.0 << main << QPoint(50, 50) << QPoint(50, 50) << QRectF() << QRect() << QSize();
+    QTest::newRow("4 wide") << 1.0 << main << QPoint(50, 50) << QPoint(54, 90) << QRectF() << QRect() << QSize();
+    QTest::newRow("4 high") << 1.0 << main << QPoint(50, 50) << QPoint(90, 54) << QRectF() << QRect() << QSize();
+    QTest::newRow("5 x 5") << 1.0 << main << QPoint(50, 50) << QPoint(55, 55) << QRectF(50, 50, 5, 5)
+                           << QRect(50, 50, 5, 5) << QSize(5, 5);
+    QTest::newRow("backwards drag") << 1.0 << main << QPoint(55, 55) << QPoint(50, 50) << QRectF(50, 50, 5, 5)
+                                    << QRect(50, 50, 5, 5) << QSize(5, 5);
     // y-up (10, 20)→(110, 220) on a 900-high screen at (1440, 0) is
     // (10, 880)→(110, 680) from the top-left.
-    QTest::newRow("secondary screen") << QPointF(10, 880) << QPointF(110, 680) << QPoint(1440, 0)
-                                      << QRectF(1450, 680, 100, 200);
-    QTest::newRow("negative origin") << QPointF(0, 0) << QPointF(20, 30) << QPoint(-1920, 0)
-                                     << QRectF(-1920, 0, 20, 30);
+    QTest::newRow("secondary screen") << 1.0 << QRect(1440, 0, 1440, 900) << QPoint(10, 880) << QPoint(110, 680)
+                                      << QRectF(1450, 680, 100, 200) << QRect(10, 680, 100, 200) << QSize(100, 200);
+    QTest::newRow("negative origin") << 1.0 << QRect(-1920, 0, 1920, 1080) << QPoint(0, 0) << QPoint(20, 30)
+                                     << QRectF(-1920, 0, 20, 30) << QRect(0, 0, 20, 30) << QSize(20, 30);
+
+    // 1920 × 1080 pixels at 1.5: 1280 × 720 points. Odd pixels are no whole
+    // points, and still start and end the shot exactly.
+    const QRect at15(0, 0, 1280, 720);
+    QTest::newRow("1.5: odd start pixel") << 1.5 << at15 << QPoint(401, 301) << QPoint(604, 451)
+                                          << QRectF(401 / 1.5, 301 / 1.5, 203 / 1.5, 100)
+                                          << QRect(401, 301, 203, 150) << QSize(203, 150);
+    QTest::newRow("1.5: 203 pixels wide") << 1.5 << at15 << QPoint(400, 300) << QPoint(603, 453)
+                                          << QRectF(400 / 1.5, 200, 203 / 1.5, 102)
+                                          << QRect(400, 300, 203, 153) << QSize(203, 153);
+    QTest::newRow("1.5: 6 pixels are 4 points") << 1.5 << at15 << QPoint(100, 100) << QPoint(106, 200) << QRectF()
+                                                << QRect() << QSize();
+    QTest::newRow("1.5: 7 pixels") << 1.5 << at15 << QPoint(100, 100) << QPoint(107, 200)
+                                   << QRectF(100 / 1.5, 100 / 1.5, 7 / 1.5, 100 / 1.5) << QRect(100, 100, 7, 100)
+                                   << QSize(7, 100);
+    QTest::newRow("1.5: past the edge") << 1.5 << at15 << QPoint(1800, 1000) << QPoint(2000, 1200)
+                                        << QRectF(1200, 1000 / 1.5, 80, 80 / 1.5) << QRect(1800, 1000, 120, 80)
+                                        << QSize(120, 80);
+    // Qt keeps a scaled screen's origin where its pixels start.
+    QTest::newRow("1.5: second monitor") << 1.5 << QRect(1920, 0, 1280, 720) << QPoint(11, 20) << QPoint(161, 320)
+                                         << QRectF(1920 + 11 / 1.5, 20 / 1.5, 100, 200) << QRect(11, 20, 150, 300)
+                                         << QSize(150, 300);
+
+    const QRect retina(1440, 0, 1440, 900);
+    QTest::newRow("2: odd pixels") << 2.0 << retina << QPoint(401, 301) << QPoint(603, 501)
+                                   << QRectF(1440 + 200.5, 150.5, 101, 100) << QRect(401, 301, 202, 200)
+                                   << QSize(202, 200);
+    QTest::newRow("2: 8 pixels are 4 points") << 2.0 << retina << QPoint(100, 100) << QPoint(108, 300) << QRectF()
+                                              << QRect() << QSize();
+    QTest::newRow("2: 9 pixels") << 2.0 << retina << QPoint(100, 100) << QPoint(109, 300)
+                                 << QRectF(1490, 50, 4.5, 100) << QRect(100, 100, 9, 200) << QSize(9, 200);
 }
 
 void TestCapture::areaSelection()
 {
-    QFETCH(QPointF, start);
-    QFETCH(QPointF, end);
-    QFETCH(QPoint, origin);
+    QFETCH(double, scale);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, start);
+    QFETCH(QPoint, end);
     QFETCH(QRectF, expected);
-    const auto area = CaptureGeometry::areaSelection(start, end, origin);
+    QFETCH(QRect, source);
+    QFETCH(QSize, output);
+    const QSize pixels = (QSizeF(screen.size()) * scale).toSize();
+    // The view's points for the pointer, and the pixels the view keeps.
+    const QPoint from = CaptureGeometry::devicePixel(QPointF(start) / scale, scale, pixels);
+    const QPoint to = CaptureGeometry::devicePixel(QPointF(end) / scale, scale, pixels);
+    const auto area = CaptureGeometry::areaSelection(from, to, scale, screen.topLeft());
     QCOMPARE(area.has_value(), !expected.isNull());
-    if (area)
-        QCOMPARE(*area, expected);
+    if (!area)
+        return;
+    QCOMPARE(*area, expected);
+    QCOMPARE(CaptureGeometry::sourcePixels(*area, screen, scale), source);
+    QCOMPARE(CaptureGeometry::outputSize(area->size(), scale), output);
 }
 
 void TestCapture::windowHitTest()
 {
-    // Topmost first: the small window on top hides part of the big one.
-    const QList<QRect> frames = {QRect(150, 100, 100, 100), QRect(100, 50, 400, 300), QRect(1500, 10, 600, 400)};
     // A y-up window (100, 50, 400, 300) below a 900-high primary screen is
     // (100, 550, 400, 300) from the top-left; its view rect is its frame.
     QCOMPARE(CaptureGeometry::viewRect(QRect(100, 550, 400, 300), QPoint()), QRectF(100, 550, 400, 300));
     QCOMPARE(CaptureGeometry::viewRect(QRect(1500, 10, 600, 400), QPoint(1440, 0)), QRectF(60, 10, 600, 400));
-    QCOMPARE(CaptureGeometry::hitTest(frames, QPoint(), QPointF(160, 110)), 0);
-    QCOMPARE(CaptureGeometry::hitTest(frames, QPoint(), QPointF(110, 60)), 1);
-    QCOMPARE(CaptureGeometry::hitTest(frames, QPoint(), QPointF(10, 10)), -1);
+    // Topmost first: the small window on top hides part of the big one.
+    const QList<QRectF> rects = {QRectF(150, 100, 100, 100), QRectF(100, 50, 400, 300)};
+    QCOMPARE(CaptureGeometry::hitTest(rects, QPointF(160, 110)), 0);
+    QCOMPARE(CaptureGeometry::hitTest(rects, QPointF(110, 60)), 1);
+    QCOMPARE(CaptureGeometry::hitTest(rects, QPointF(10, 10)), -1);
     // A window spanning two screens is found on both.
-    const QList<QRect> spanning = {QRect(1300, 100, 400, 300)};
-    QCOMPARE(CaptureGeometry::hitTest(spanning, QPoint(), QPointF(1350, 150)), 0);
-    QCOMPARE(CaptureGeometry::hitTest(spanning, QPoint(1440, 0), QPointF(50, 150)), 0);
+    const QRect spanning(1300, 100, 400, 300);
+    QCOMPARE(CaptureGeometry::hitTest({CaptureGeometry::viewRect(spanning, QPoint())}, QPointF(1350, 150)), 0);
+    QCOMPARE(CaptureGeometry::hitTest({CaptureGeometry::viewRect(spanning, QPoint(1440, 0))}, QPointF(50, 150)), 0);
+
+    // Monitors of 960 pixels at 1.5 and at 2 side by side on one X screen:
+    // in points they do not meet (the second starts at 960 points), so a
+    // window across both is placed on each from its pixels.
+    const QRect pixels(760, 300, 500, 300);
+    QCOMPARE(CaptureGeometry::viewRectOfPixels(pixels, QRect(0, 0, 960, 1080), 1.5),
+             QRectF(760 / 1.5, 200, 500 / 1.5, 200));
+    QCOMPARE(CaptureGeometry::viewRectOfPixels(pixels, QRect(960, 0, 960, 1080), 2.0), QRectF(-100, 150, 250, 150));
+}
+
+void TestCapture::screenHoldingMostOfAWindow_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<int>("screen");
+    QTest::newRow("on the first only") << QRect(100, 100, 300, 200) << 0;
+    QTest::newRow("mostly on the second") << QRect(800, 100, 400, 200) << 1;
+    QTest::newRow("mostly on the first") << QRect(700, 100, 400, 200) << 0;
+    QTest::newRow("half and half: the first") << QRect(760, 100, 400, 200) << 0;
+    QTest::newRow("partly off the X screen") << QRect(1800, -50, 400, 200) << 1;
+    QTest::newRow("on no screen") << QRect(2000, 0, 100, 100) << -1;
+}
+
+void TestCapture::screenHoldingMostOfAWindow()
+{
+    QFETCH(QRect, window);
+    QFETCH(int, screen);
+    const QList<QRect> screens = {QRect(0, 0, 960, 1080), QRect(960, 0, 960, 1080)};
+    QCOMPARE(ScreenGrabber::mostlyOn(screens, window), screen);
 }
 
 void TestCapture::badgeAndHint_data()
@@ -379,7 +466,7 @@ void TestCapture::fullScreenTakesScreenUnderPointer()
     QTRY_COMPARE(m_grabber->screenRequests.size(), 1);
     const auto request = m_grabber->screenRequests.first();
     QCOMPARE(request.screen, screen);
-    QCOMPARE(request.localRect, QRect(QPoint(), screenNamed(screen)->geometry().size()));
+    QCOMPARE(request.pixels, QRect(QPoint(), pixels));
     QCOMPARE(request.outputSize, pixels);
 
     // Editor off: copied, saved, and the toast names the file.
@@ -460,7 +547,7 @@ void TestCapture::dragOnSecondaryScreenCapturesGlobalRect()
     QVERIFY(!QGuiApplication::overrideCursor());
     QTRY_COMPARE(m_grabber->screenRequests.size(), 1);
     QCOMPARE(m_grabber->screenRequests.first().screen, QStringLiteral("retina"));
-    QCOMPARE(m_grabber->screenRequests.first().localRect, QRect(10, 20, 100, 200));
+    QCOMPARE(m_grabber->screenRequests.first().pixels, QRect(20, 40, 200, 400));
     QCOMPARE(m_grabber->screenRequests.first().outputSize, QSize(200, 400));
     QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
 }
@@ -574,7 +661,7 @@ void TestCapture::frozenBackgroundWithoutCompositor()
     // Each screen was read once, whole, before its overlay showed.
     QCOMPARE(m_grabber->screenRequests.size(), 3);
     for (const auto& r : m_grabber->screenRequests)
-        QCOMPARE(r.localRect.topLeft(), QPoint());
+        QCOMPARE(r.pixels.topLeft(), QPoint());
     SelectionOverlay* overlay = Capture::shared().overlays().first();
     QVERIFY(!overlay->testAttribute(Qt::WA_TranslucentBackground));
 
@@ -591,7 +678,62 @@ void TestCapture::frozenBackgroundWithoutCompositor()
 
     // The real shot is still taken after the overlays close.
     QTRY_COMPARE(m_grabber->screenRequests.size(), 4);
-    QCOMPARE(m_grabber->screenRequests.last().localRect, QRect(100, 300, 300, 200));
+    QCOMPARE(m_grabber->screenRequests.last().pixels, QRect(100, 300, 300, 200));
+}
+
+namespace {
+
+// Notes, when the screen is read, whether a window was on it and how long
+// after the test's clock started.
+class WatchingGrabber : public FakeScreenGrabber {
+public:
+    QWidget* watched = nullptr;
+    QElapsedTimer clock;
+    qint64 readAfterMs = -1;
+    bool watchedShown = false;
+    QImage grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error) override
+    {
+        readAfterMs = clock.elapsed();
+        watchedShown = watched && watched->isVisible();
+        return FakeScreenGrabber::grabScreen(screen, localRect, outputSize, error);
+    }
+};
+
+} // namespace
+
+void TestCapture::ownWindowsLeaveTheScreenFirst_data()
+{
+    QTest::addColumn<bool>("stillShown");
+    QTest::newRow("one of ours on screen") << true;
+    QTest::newRow("one of ours closed just before, as a menu does") << false;
+}
+
+// A full-screen shot reads the screen at once unless a window of ours was on
+// it: then that window is hidden (or has just gone), and the windows beneath
+// get their time to repaint before the pixels are read.
+void TestCapture::ownWindowsLeaveTheScreenFirst()
+{
+    QFETCH(bool, stillShown);
+    delete m_grabber;
+    auto* grabber = new WatchingGrabber;
+    m_grabber = grabber;
+    if (QWidget* toast = Toast::current())
+        toast->hide(); // an earlier case's: the window below is the only one of ours
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    grabber->watched = &window;
+    if (!stillShown)
+        window.hide();
+    grabber->clock.start();
+
+    Capture::shared().start(Capture::Kind::Full);
+    QTRY_COMPARE(grabber->screenRequests.size(), 1);
+    QVERIFY(!grabber->watchedShown);
+    QCOMPARE_GE(grabber->readAfterMs, 145); // the settling time, give or take the clock's rounding
+    QCOMPARE(window.isVisible(), stillShown); // back once the screen was read
+    QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
 }
 
 void TestCapture::editorOpensByDefault()
@@ -720,6 +862,58 @@ void TestCapture::copyPutsPngAndImage()
     const QImage held = qvariant_cast<QImage>(data->imageData());
     QCOMPARE(held.size(), QSize(40, 20));
     QCOMPARE(held.deviceIndependentSize(), QSizeF(20, 10));
+}
+
+void TestCapture::pngKeepsEveryPixel_data()
+{
+    // Every channel value in every position, an odd width, translucent and
+    // clear pixels where the format has them.
+    QImage pattern(257, 3, QImage::Format_ARGB32);
+    for (int x = 0; x < 257; ++x) {
+        pattern.setPixel(x, 0, qRgba(x, 255 - x % 256, (x * 7) % 256, 255));
+        pattern.setPixel(x, 1, qRgba((x * 3) % 256, x % 256, 255 - x % 256, x % 256));
+        pattern.setPixel(x, 2, qRgba(x % 256, 0, 0, 0));
+    }
+    QImage opaque = pattern.copy(0, 0, 257, 1);
+    QImage profiled = opaque.convertToFormat(QImage::Format_RGB32);
+    profiled.setColorSpace(QColorSpace::SRgbLinear);
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("opaque RGB32") << opaque.convertToFormat(QImage::Format_RGB32) << false;
+    QTest::newRow("opaque ARGB32: written without alpha") << opaque << false;
+    QTest::newRow("opaque premultiplied") << opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied) << false;
+    QTest::newRow("translucent ARGB32") << pattern << true;
+    QTest::newRow("translucent premultiplied") << pattern.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                               << true;
+    QTest::newRow("RGB888") << opaque.convertToFormat(QImage::Format_RGB888) << false;
+    QTest::newRow("grey") << opaque.convertToFormat(QImage::Format_Grayscale8) << false;
+    QTest::newRow("RGBA8888 translucent") << pattern.convertToFormat(QImage::Format_RGBA8888) << true;
+    QTest::newRow("with a colour profile") << profiled << false;
+}
+
+void TestCapture::pngKeepsEveryPixel()
+{
+    QFETCH(QImage, image);
+    QFETCH(bool, alpha);
+    image.setDotsPerMeterX(5000);
+    image.setDotsPerMeterY(4000);
+    const QByteArray png = ShotWriter::encodePng(image);
+    QImage back;
+    QVERIFY(back.loadFromData(png, "PNG"));
+    QCOMPARE(back.size(), image.size());
+    QCOMPARE(back.hasAlphaChannel(), alpha);
+    const QImage want = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage got = back.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            if (got.pixel(x, y) != want.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2): %3 instead of %4")
+                                     .arg(x).arg(y).arg(got.pixel(x, y), 8, 16).arg(want.pixel(x, y), 8, 16)));
+        }
+    }
+    QCOMPARE(back.dotsPerMeterX(), 5000);
+    QCOMPARE(back.dotsPerMeterY(), 4000);
+    QCOMPARE(back.colorSpace(), image.colorSpace());
 }
 
 void TestCapture::editorOffEncodesOnce()

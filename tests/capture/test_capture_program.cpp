@@ -139,6 +139,26 @@ private slots:
         }
     }
 
+    void shortcutsHeldWhileTheOverlayAppears()
+    {
+        // A person still holds ⇧⌘2 when the overlay comes up and takes the
+        // keyboard, so the release goes to the overlay: every press must
+        // still open a selection.
+        for (int round = 0; round < 4; ++round) {
+            const QStringList before = shots();
+            QVERIFY(xdotool({"mousemove", "300", "200"}));
+            QVERIFY(xdotool({"keydown", "super+shift+2"}));
+            QTRY_VERIFY2_WITH_TIMEOUT(overlayShown(), qPrintable(QStringLiteral("round %1").arg(round)), 5000);
+            QVERIFY(xdotool({"keyup", "2"}));
+            QVERIFY(xdotool({"keyup", "shift+super"}));
+            QVERIFY(xdotool({"mousedown", "1"}));
+            QVERIFY(xdotool({"mousemove", "400", "260"}));
+            QVERIFY(xdotool({"mouseup", "1"}));
+            QTRY_COMPARE_WITH_TIMEOUT(shots().size(), before.size() + 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!overlayShown(), 5000);
+        }
+    }
+
 private:
     QProcess m_quillo;
 };

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -131,6 +132,16 @@ void TestCaptureX11::realPixels()
     QVERIFY2(!part.isNull(), qPrintable(error));
     QCOMPARE(part.size(), QSize(20, 20));
     QCOMPARE(part.pixelColor(10, 10).name(), kHelperColour.name());
+    // Opaque as read, also once drawn into a format with alpha (as the
+    // editor does): the server's fourth byte is not taken for alpha.
+    const QRgb opaque = QColor(kHelperColour).rgb();
+    QCOMPARE(part.convertToFormat(QImage::Format_ARGB32).pixel(10, 10), opaque);
+    QImage canvas(20, 20, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(0, 0, part);
+    painter.end();
+    QCOMPARE(canvas.pixel(10, 10), opaque);
 
     double scale = 0;
     const QImage whole = ScreenGrabber::shared().grabWindow(*helper, &scale, &error);

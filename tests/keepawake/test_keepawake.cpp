@@ -232,6 +232,52 @@ private slots:
         QCOMPARE(apps().liveWatches(), 0);
     }
 
+    // An assertion the services take back (or never grant) after it was
+    // asked for ends its mode like a failed creation; the loss of one given
+    // up already (replaced by a new mode, or by a keepDisplayOn write) leaves
+    // the current mode alone.
+    void lostAssertion_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("stale");
+        for (const char* mode : {"indefinite", "until", "app", "downloads"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, current").arg(mode))) << mode << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, replaced").arg(mode))) << mode << true;
+        }
+    }
+    void lostAssertion()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, stale);
+        auto k = make();
+        enter(*k, mode);
+        const uint32_t first = k->assertionID();
+        QVERIFY(first != 0);
+        const PowerAssertion::LostHandler firstLost = power().lostHandlers.value(first);
+        QVERIFY(firstLost);
+        if (stale) {
+            // A new assertion of the other kind replaces the first while the
+            // first's loss is already on its way.
+            k->setKeepDisplayOn(!k->keepDisplayOn());
+            QVERIFY(k->assertionID() != first);
+        }
+        const Mode was = k->mode();
+        QSignalSpy modeChanges(k.get(), &KeepAwake::modeChanged);
+        if (stale)
+            firstLost(first);
+        else
+            power().lose(first);
+        if (stale) {
+            QCOMPARE(k->mode(), was);
+            QCOMPARE(modeChanges.count(), 0);
+        } else {
+            QCOMPARE(k->mode(), Mode::off());
+            QCOMPARE(k->statusText(), QStringLiteral("Kapalı"));
+            QCOMPARE(modeChanges.count(), 1);
+        }
+        checkInvariants(*k);
+    }
+
     void statusText_data()
     {
         QTest::addColumn<qint64>("remainingMs");

@@ -180,14 +180,15 @@ private slots:
             k.setKeepDisplayOn(true);
             k.turnOn(15);
             QVERIFY(k.isOn());
-            QCOMPARE(k.assertionID(), 4242u);
+            QVERIFY(k.assertionID() != 0);
+            QTRY_VERIFY_WITH_TIMEOUT(backend.isHeld(k.assertionID()), 5000);
             k.turnOff();
             QCOMPARE(k.assertionID(), 0u);
 
             // Only the system wanted, but no login manager: the screen saver serves.
             k.setKeepDisplayOn(false);
             k.turnOnIndefinitely();
-            QCOMPARE(k.assertionID(), 4242u);
+            QTRY_VERIFY_WITH_TIMEOUT(backend.isHeld(k.assertionID()), 5000);
             k.turnOff();
         }
         PowerAssertion::setShared(nullptr);
@@ -260,7 +261,8 @@ private slots:
             for (bool display : {true, false}) {
                 k.setKeepDisplayOn(display);
                 k.turnOn(15);
-                QVERIFY(!k.isOn());
+                // Both services are asked; the mode ends when both have refused.
+                QTRY_VERIFY_WITH_TIMEOUT(!k.isOn(), 5000);
                 QCOMPARE(k.assertionID(), 0u);
                 QVERIFY(!k.hasTimer());
                 QCOMPARE(k.statusText(), QStringLiteral("Kapalı"));
@@ -274,7 +276,8 @@ private slots:
         PowerAssertion::setShared(nullptr);
     }
 
-    // A screen saver that never answers costs a bounded wait, not a hang.
+    // A screen saver that never answers costs no wait at all: the request is
+    // asked for at once and lost when the give-up bound passes.
     void silentServiceIsBounded()
     {
         PrivateBus bus;
@@ -286,11 +289,144 @@ private slots:
         QCOMPARE(callMock(c, kSaverName, kSaverPath, "AddMethod",
                           {QString(), "Inhibit", "ss", "u", "import time; time.sleep(30); ret = 1"}).type(),
                  QDBusMessage::ReplyMessage);
-        DBusPowerAssertion backend([&bus] { return bus.connection("quillo-silent"); }, noBus, 300);
+        DBusPowerAssertion backend([&bus] { return bus.connection("quillo-silent"); }, noBus, 100, 600);
+        QList<uint32_t> lost;
         QElapsedTimer t;
         t.start();
-        QCOMPARE(backend.create(PowerAssertion::Kind::PreventUserIdleDisplaySleep, "n", "a"), 0u);
+        const uint32_t id = backend.create(PowerAssertion::Kind::PreventUserIdleDisplaySleep, "n", "a",
+                                           [&lost](uint32_t gone) { lost.append(gone); });
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(id != 0);
+        QVERIFY(!backend.isHeld(id));
+        QTRY_COMPARE_WITH_TIMEOUT(lost, QList<uint32_t>{id}, 10000);
+        QVERIFY(!backend.isHeld(id));
+    }
+
+    // A screen saver that grants the inhibit only after 1.5 s, well past the
+    // bound after which the other service is asked too. Whatever happens in
+    // between, the inhibit is held exactly while the mode is on: a grant for
+    // a mode still on is kept, one that comes after the mode went off (turned
+    // off, or given up on) is given back at once.
+    void lateGrant_data()
+    {
+        QTest::addColumn<bool>("turnOffEarly");
+        QTest::addColumn<int>("giveUpMs");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("still on: kept") << false << DBusPowerAssertion::kDefaultGiveUpMs << true;
+        QTest::newRow("turned off before it") << true << DBusPowerAssertion::kDefaultGiveUpMs << false;
+        QTest::newRow("given up before it") << false << 300 << false;
+    }
+    void lateGrant()
+    {
+        QFETCH(bool, turnOffEarly);
+        QFETCH(int, giveUpMs);
+        QFETCH(bool, kept);
+        PrivateBus bus;
+        QVERIFY(bus.start());
+        Mock saver;
+        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}, bus.address));
+        // Named apart per row: a name stays bound to the first bus it was used for.
+        const QString name = QStringLiteral("quillo-late-%1").arg(QString::fromUtf8(QTest::currentDataTag()));
+        QDBusConnection c = bus.connection(name);
+        QVERIFY(waitForName(c, kSaverName));
+        QCOMPARE(callMock(c, kSaverName, kSaverPath, "AddMethod",
+                          {QString(), "Inhibit", "ss", "u", "import time; time.sleep(1.5); ret = 4242"}).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(callMock(c, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
+                 QDBusMessage::ReplyMessage);
+        const auto calls = [&] { return mockCalls(c, kSaverName, kSaverPath); };
+        const auto methods = [&] { return calledMethods(c, kSaverName, kSaverPath); };
+
+        DBusPowerAssertion backend([&bus, name] { return bus.connection(name); }, noBus,
+                                   DBusPowerAssertion::kDefaultAnswerBoundMs, giveUpMs);
+        PowerAssertion::setShared(&backend);
+        {
+            KeepAwake k;
+            k.setKeepDisplayOn(true);
+            k.turnOnIndefinitely();
+            QVERIFY(k.isOn());
+            const uint32_t id = k.assertionID();
+            QVERIFY(id != 0);
+            if (turnOffEarly)
+                k.turnOff();
+
+            if (kept) {
+                QTRY_VERIFY_WITH_TIMEOUT(backend.isHeld(id), 10000);
+                QVERIFY(k.isOn());
+                QCOMPARE(k.assertionID(), id);
+                QCOMPARE(methods(), QStringList({"Inhibit"}));
+                k.turnOff();
+            } else {
+                QTRY_VERIFY_WITH_TIMEOUT(!k.isOn(), 10000);
+                QCOMPARE(k.assertionID(), 0u);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(methods(), QStringList({"Inhibit", "UnInhibit"}), 10000);
+            QCOMPARE(calls().at(1).second.value(0).toUInt(), 4242u);
+            QVERIFY(!backend.isHeld(id));
+            QVERIFY(!k.isOn());
+        }
+        PowerAssertion::setShared(nullptr);
+    }
+
+    // With the screen saver slow, the login manager is asked as well and its
+    // inhibit holds the mode; the screen saver's late cookie is then one too
+    // many and goes back at once.
+    void slowScreenSaverLeavesItToTheLoginManager()
+    {
+        PrivateBus session;
+        QVERIFY(session.start());
+        Mock saver;
+        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}, session.address));
+        QDBusConnection s = session.connection("quillo-slow-session");
+        QVERIFY(waitForName(s, kSaverName));
+        QCOMPARE(callMock(s, kSaverName, kSaverPath, "AddMethod",
+                          {QString(), "Inhibit", "ss", "u", "import time; time.sleep(1.5); ret = 99"}).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(callMock(s, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
+                 QDBusMessage::ReplyMessage);
+        PrivateBus system;
+        QVERIFY(system.start());
+        Mock login;
+        QVERIFY(login.start({"--system", "--template", "logind"}, system.address, true));
+        QDBusConnection l = system.connection("quillo-slow-system");
+        QVERIFY(waitForName(l, "org.freedesktop.login1"));
+        const auto inhibitors = [&l] {
+            QDBusMessage m = QDBusMessage::createMethodCall("org.freedesktop.login1", "/org/freedesktop/login1",
+                                                            "org.freedesktop.login1.Manager", "ListInhibitors");
+            const QDBusMessage reply = l.call(m, QDBus::Block, 5000);
+            int n = 0;
+            const QDBusArgument arg = reply.arguments().value(0).value<QDBusArgument>();
+            arg.beginArray();
+            while (!arg.atEnd()) {
+                QString what, who, why, mode;
+                uint uid = 0, pid = 0;
+                arg.beginStructure();
+                arg >> what >> who >> why >> mode >> uid >> pid;
+                arg.endStructure();
+                ++n;
+            }
+            arg.endArray();
+            return n;
+        };
+
+        DBusPowerAssertion backend([&session] { return session.connection("quillo-slow-session"); },
+                                   [&system] { return system.connection("quillo-slow-system"); });
+        PowerAssertion::setShared(&backend);
+        {
+            KeepAwake k;
+            k.setKeepDisplayOn(true);
+            k.turnOnIndefinitely();
+            QTRY_VERIFY_WITH_TIMEOUT(backend.isHeld(k.assertionID()), 10000);
+            QCOMPARE(inhibitors(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(calledMethods(s, kSaverName, kSaverPath), QStringList({"Inhibit", "UnInhibit"}),
+                                      10000);
+            QCOMPARE(mockCalls(s, kSaverName, kSaverPath).at(1).second.value(0).toUInt(), 99u);
+            QVERIFY(k.isOn());
+            QCOMPARE(inhibitors(), 1);
+            k.turnOff();
+            QTRY_COMPARE_WITH_TIMEOUT(inhibitors(), 0, 5000);
+        }
+        PowerAssertion::setShared(nullptr);
     }
 
     // The real program: "uyanik?dk=15" takes a screen-saver inhibit, "kapat"
@@ -332,6 +468,43 @@ private slots:
         QVERIFY(program.waitForFinished(10000));
         QCOMPARE(program.exitCode(), 0);
         QCOMPARE(calls(), QStringList({"Inhibit", "UnInhibit", "Inhibit", "UnInhibit"}));
+    }
+
+    // The real program with a screen saver that grants only after 1.5 s: the
+    // mode holds the late cookie, and "kapat" gives it back.
+    void programHoldsALateGrant()
+    {
+        QDBusConnection session = QDBusConnection::sessionBus();
+        Mock saver;
+        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}));
+        QVERIFY(waitForName(session, kSaverName));
+        // The mock leaves a mark as it answers.
+        const QString answered = QuilloTest::root() + "/inhibit-answered";
+        const QString code = QStringLiteral("import time, pathlib; time.sleep(1.5); pathlib.Path(%1).touch(); ret = 78")
+                                 .arg(QStringLiteral("'%1'").arg(answered));
+        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "Inhibit", "ss", "u", code}).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
+                 QDBusMessage::ReplyMessage);
+        const auto calls = [&] { return calledMethods(session, kSaverName, kSaverPath); };
+
+        QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QUILLO_BINARY, {});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+
+        QVERIFY(forward("quillo://uyanik?dk=15"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(answered), 10000);
+        QCOMPARE(calls(), QStringList({"Inhibit"}));
+        QVERIFY(forward("quillo://uyanik?kapat"));
+        QTRY_COMPARE_WITH_TIMEOUT(calls(), QStringList({"Inhibit", "UnInhibit"}), 10000);
+        QCOMPARE(mockCalls(session, kSaverName, kSaverPath).at(1).second.value(0).toUInt(), 78u);
+
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(calls(), QStringList({"Inhibit", "UnInhibit"}));
     }
 
     // A window of ours is listed under our process.

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -30,6 +32,7 @@ private slots:
     void translationsFallBackToTurkish();
     void everyLanguageFileIsValidAndFillsTheSamePlaces();
     void pickerLabel();
+    void everyLanguageHasFontsForItsTexts();
 };
 
 void LanguageTest::init()
@@ -214,6 +217,56 @@ void LanguageTest::pickerLabel()
     LanguagePicker turkish;
     QCOMPARE(english.findChild<QLabel*>()->text(), QStringLiteral("Language"));
     QCOMPARE(turkish.findChild<QLabel*>()->text(), QStringLiteral("Dil / Language"));
+}
+
+// Every language's texts, its name in the picker first, can be drawn with the
+// fonts the program installs with (its runtime packages): no character falls
+// back to an empty box. Each character is looked for in the fonts of the
+// language's script, then in any installed font (digits, "⌘", "…").
+void LanguageTest::everyLanguageHasFontsForItsTexts()
+{
+    const QHash<QString, QFontDatabase::WritingSystem> scripts = {
+        {"tr", QFontDatabase::Latin}, {"en", QFontDatabase::Latin}, {"de", QFontDatabase::Latin},
+        {"ru", QFontDatabase::Cyrillic}, {"ar", QFontDatabase::Arabic}, {"ko", QFontDatabase::Korean},
+        {"ja", QFontDatabase::Japanese}, {"zh-Hans", QFontDatabase::SimplifiedChinese},
+    };
+    const auto fontsOf = [](const QStringList& families) {
+        QList<QFontMetrics> out;
+        for (const QString& family : families)
+            out.append(QFontMetrics(QFont(family)));
+        return out;
+    };
+    QList<QFontMetrics> everyFont;
+    const auto coveredBy = [](const QList<QFontMetrics>& fonts, char32_t c) {
+        return std::any_of(fonts.begin(), fonts.end(), [c](const QFontMetrics& m) { return m.inFontUcs4(c); });
+    };
+    for (const AppLanguage::Language& language : AppLanguage::languages()) {
+        QVERIFY2(scripts.contains(language.code), qPrintable(language.code));
+        const QList<QFontMetrics> own = fontsOf(QFontDatabase::families(scripts.value(language.code)));
+        QVERIFY2(!own.isEmpty(), qPrintable(language.code));
+        QStringList texts{language.name};
+        QFile file(QStringLiteral(":/i18n/%1.json").arg(language.code));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+            for (auto it = table.begin(); it != table.end(); ++it)
+                texts << it.value().toString();
+        }
+        QSet<char32_t> characters;
+        for (const QString& text : texts) {
+            for (char32_t c : text.toUcs4()) {
+                if (!QChar::isSpace(c) && QChar::category(c) != QChar::Other_Format)
+                    characters.insert(c);
+            }
+        }
+        for (char32_t c : std::as_const(characters)) {
+            if (coveredBy(own, c))
+                continue;
+            if (everyFont.isEmpty())
+                everyFont = fontsOf(QFontDatabase::families());
+            QVERIFY2(coveredBy(everyFont, c),
+                     qPrintable(QStringLiteral("%1: U+%2").arg(language.code).arg(uint(c), 4, 16, QLatin1Char('0'))));
+        }
+    }
 }
 
 QUILLO_TEST_MAIN(LanguageTest)

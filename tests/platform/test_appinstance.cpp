@@ -2,6 +2,7 @@
 #include "support/TestMain.h"
 
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtConcurrent>
 #include <sys/socket.h>
@@ -40,6 +41,8 @@ class AppInstanceTest : public QObject {
 
 private slots:
     void secondLaunchForwardsUrlAndReopen();
+    void programHandsOverBeforeBuildingItself_data();
+    void programHandsOverBeforeBuildingItself();
     void onlyOneInstanceListens();
     void staleSocketIsTakenOver();
     void oversizedAndGarbageMessagesAreDropped();
@@ -61,6 +64,53 @@ void AppInstanceTest::secondLaunchForwardsUrlAndReopen()
     QCOMPARE(urls.first().first().toString(), url);
     QVERIFY(forwardFromWorker(QString()));
     QTRY_COMPARE(reopens.count(), 1);
+}
+
+void AppInstanceTest::programHandsOverBeforeBuildingItself_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("received"); // "url …", "reopen" or nothing
+    const QString url = QStringLiteral("quillo://yakala?tur=tam&not=%C3%A7");
+    QTest::newRow("a URL") << QStringList{url} << 0 << "url " + url;
+    QTest::newRow("a URL after other arguments") << QStringList{"--x", url} << 0 << "url " + url;
+    QTest::newRow("no URL: reopen") << QStringList{} << 0 << "reopen";
+    QTest::newRow("a URL too long for a message")
+        << QStringList{"quillo://ayarlar?x=" + QString(AppInstance::kMaxMessage, QLatin1Char('a'))} << 2 << QString();
+}
+
+// The real program as a second process, where building an application would
+// fail at once (no such platform plugin): it must hand over and exit first.
+void AppInstanceTest::programHandsOverBeforeBuildingItself()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, received);
+    AppInstance first;
+    QVERIFY(first.listen());
+    QSignalSpy urls(&first, &AppInstance::urlReceived);
+    QSignalSpy reopens(&first, &AppInstance::reopenRequested);
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    second.start(QStringLiteral(QUILLO_BINARY), arguments);
+    QVERIFY(second.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), exitCode);
+
+    if (received.startsWith("url ")) {
+        QTRY_COMPARE(urls.count(), 1);
+        QCOMPARE(urls.first().first().toString(), received.mid(4));
+    } else if (received == "reopen") {
+        QTRY_COMPARE(reopens.count(), 1);
+    }
+    // Whatever else reached the instance by now would show here.
+    QCoreApplication::processEvents();
+    QCOMPARE(urls.count() + reopens.count(), received.isEmpty() ? 0 : 1);
 }
 
 void AppInstanceTest::onlyOneInstanceListens()

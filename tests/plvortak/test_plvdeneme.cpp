@@ -487,6 +487,30 @@ private slots:
         QCOMPARE(sorulan.first(), (QList<QUrl>{QUrl::fromLocalFile(u"/tmp/a.pdf"_s), QUrl::fromLocalFile(u"/tmp/b c.pdf"_s)}));
         QVERIFY(QDir(m_klasor->path()).isEmpty());
     }
+
+    void listIsDrawnIntoTheOutput_data()
+    {
+        QTest::addColumn<QString>("dil");
+        QTest::newRow("Turkish") << u"tr"_s;
+        QTest::newRow("Arabic") << u"ar"_s;
+    }
+    void listIsDrawnIntoTheOutput()
+    {
+        QFETCH(QString, dil);
+        PLVMetin::setZorlaDil(dil);
+        PLVDeneme::setEylemler([](const QList<QUrl>&) {
+            return QList<PLVEylem>{PLVEylem::garbioPDF(), PLVEylem::garbioOCR()};
+        });
+        const QString cikti = yol(u"liste.png"_s);
+        QVERIFY(isle(u"quillo://plv-liste?dosya=/tmp/a.pdf&cikti="_s + QUrl::toPercentEncoding(cikti)));
+        PLVDeneme::setEylemler({});
+        PLVMetin::setZorlaDil({});
+        const QImage resim(cikti);
+        QVERIFY(!resim.isNull());
+        QCOMPARE(resim.width(), 440);
+        // The heading and two rows, with the padding round them.
+        QVERIFY(resim.height() > 16 + 3 * 18 + 16);
+    }
 };
 
 QUILLO_TEST_MAIN(TestPLVDeneme)

@@ -3,10 +3,13 @@
 
 #include "plvortak/PLVBaglanti.h"
 #include "plvortak/PLVEylem.h"
+#include "plvortak/PLVEylemListesi.h"
 #include "plvortak/PLVIstek.h"
+#include "plvortak/PLVMenuOgesi.h"
 #include "plvortak/PLVMetin.h"
 #include "plvortak/PLVPencere.h"
 #include "plvortak/PLVUygulama.h"
+#include "plvortak/PLVYapimci.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <memory>
 
@@ -57,6 +61,8 @@ private slots:
     void cleanup()
     {
         PLVPencere::kapat();
+        PLVPencere::setSimgeSaglayici({});
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         PLVSistem::setEtkin(nullptr);
         m_sistem.reset();
@@ -523,10 +529,82 @@ private slots:
         PLVMetin::setZorlaDil(dil);
         PLVPencere::goster(PLVEkran::kuruluDegil(PLVUygulama::garbio()));
         QWidget* panel = PLVPencere::mevcut();
-        QCOMPARE(panel->findChild<QLabel*>(u"baslik"_s)->text(), title);
+        // A label lays its text out by the text's first strong letter: a
+        // right-to-left mark leads the Arabic texts, whose filled name in
+        // Latin letters would otherwise come first.
+        const QString shown = panel->findChild<QLabel*>(u"baslik"_s)->text();
+        QCOMPARE(QString(shown).remove(QChar(0x200F)), title);
+        for (const QLabel* label : panel->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                QVERIFY2(label->text().isRightToLeft() == rtl, qPrintable(label->text()));
+        }
         QCOMPARE(panel->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
         QCOMPARE(panel->width(), 420);
         QVERIFY(panel->height() > 200);
+    }
+
+    // The wide buttons keep their symbol and text together in their middle,
+    // in either direction (the style put a right-to-left text against the
+    // button's edge).
+    void wideButtonsCentreTheirContent_data()
+    {
+        QTest::addColumn<QString>("dil");
+        QTest::addColumn<bool>("eski");
+        for (const char* dil : {"tr", "ar"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, not installed").arg(dil))) << QString(dil) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, outdated").arg(dil))) << QString(dil) << true;
+        }
+    }
+    void wideButtonsCentreTheirContent()
+    {
+        QFETCH(QString, dil);
+        QFETCH(bool, eski);
+        PLVMetin::setZorlaDil(dil);
+        // As in a host that runs in that language (cleanup() restores it).
+        QGuiApplication::setLayoutDirection(PLVMetin::sagdanSola() ? Qt::RightToLeft : Qt::LeftToRight);
+        PLVPencere::setSimgeSaglayici([](const QString&) {
+            QPixmap disc(16, 16);
+            disc.fill(Qt::black);
+            return QIcon(disc);
+        });
+        const PLVUygulama& garbio = PLVUygulama::garbio();
+        PLVPencere::goster(eski ? PLVEkran::eskiSurum(garbio) : PLVEkran::kuruluDegil(garbio));
+        QWidget* panel = PLVPencere::mevcut();
+        // What the panel's window shows (a widget rendered into a picture of
+        // its own is laid out differently).
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QImage window = panel->screen()->grabWindow(panel->winId()).toImage();
+        const QList<QPushButton*> buttons = {panel->findChild<QPushButton*>(u"indir"_s),
+                                             panel->findChild<QPushButton*>(u"guncelle"_s)};
+        int checked = 0;
+        for (QPushButton* button : buttons) {
+            if (!button)
+                continue;
+            ++checked;
+            const QImage image = window.copy(QRect(button->mapTo(panel, QPoint(0, 0)), button->size()));
+            // What is drawn inside the frame: the pixels of a row that differ
+            // from that row's background (its most common colour).
+            int left = image.width();
+            int right = -1;
+            for (int y = 6; y < image.height() - 6; ++y) {
+                QHash<QRgb, int> counts;
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixel(x, y)];
+                const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+                for (int x = 6; x < image.width() - 6; ++x) {
+                    if (image.pixel(x, y) != background) {
+                        left = qMin(left, x);
+                        right = qMax(right, x);
+                    }
+                }
+            }
+            QVERIFY2(right > left, qPrintable(button->objectName()));
+            const int before = left;
+            const int after = image.width() - 1 - right;
+            QVERIFY2(qAbs(before - after) <= 4,
+                     qPrintable(QStringLiteral("%1: %2 | %3").arg(button->objectName()).arg(before).arg(after)));
+        }
+        QCOMPARE(checked, eski ? 2 : 1);
     }
 
     void descriptionKeys()
@@ -637,6 +715,152 @@ private slots:
         QCOMPARE(PLVMetin::f(u"%@ kurulu değil"_s, {u"Garbio"_s}), u"Garbio isn't installed"_s);
         PLVMetin::setZorlaDil(u"ru"_s);
         QCOMPARE(PLVMetin::f(u"%@ güncellenmeli"_s, {u"Tarvo"_s}), u"Нужно обновить Tarvo"_s);
+    }
+
+    // --- Menu item, action list and credit -------------------------------
+
+    // The item's look comes from the status when it is made; a click reads the
+    // status again and asks for the files only when it sends.
+    void menuItemStatusAndClick_data()
+    {
+        QTest::addColumn<QString>("atCreation"); // "" missing, else the installed version
+        QTest::addColumn<QString>("atClick");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("toolTip");
+        QTest::addColumn<int>("screen"); // -1 = sent
+        const QString pdf = PLVEylem::garbioPDF().simge;
+        const int sent = -1;
+        const int missing = int(PLVEkran::Tur::kuruluDegil);
+        const int outdated = int(PLVEkran::Tur::eskiSurum);
+        QTest::newRow("ready, ready") << u"1.1.0"_s << u"1.1.0"_s << pdf << QString() << sent;
+        QTest::newRow("missing, missing") << QString() << QString() << u"arrow.down.circle"_s
+                                          << u"Garbio kurulu değil"_s << missing;
+        QTest::newRow("outdated, outdated") << u"1.0.9"_s << u"1.0.9"_s << u"arrow.down.circle"_s
+                                            << u"Garbio güncellenmeli"_s << outdated;
+        QTest::newRow("installed after creation") << QString() << u"1.1.0"_s << u"arrow.down.circle"_s
+                                                  << u"Garbio kurulu değil"_s << sent;
+        QTest::newRow("updated after creation") << u"1.0.9"_s << u"1.2"_s << u"arrow.down.circle"_s
+                                                << u"Garbio güncellenmeli"_s << sent;
+        QTest::newRow("removed after creation") << u"1.1.0"_s << QString() << pdf << QString() << missing;
+    }
+    void menuItemStatusAndClick()
+    {
+        QFETCH(QString, atCreation);
+        QFETCH(QString, atClick);
+        QFETCH(QString, symbol);
+        QFETCH(QString, toolTip);
+        QFETCH(int, screen);
+        const QString garbio = PLVUygulama::garbio().bundleID;
+        auto install = [&](const QString& version) {
+            m_sistem->kurulu.remove(garbio);
+            if (!version.isEmpty())
+                m_sistem->kurulu.insert(garbio, version);
+        };
+        PLVBaglanti::setBuUygulama(u"quillo"_s);
+        install(atCreation);
+        int asked = 0;
+        PLVMenuOgesi item(PLVEylem::garbioPDF(), [&] {
+            ++asked;
+            return QList<QUrl>{QUrl::fromLocalFile(u"/tmp/a.png"_s)};
+        });
+        QCOMPARE(item.text(), PLVEylem::garbioPDF().baslik());
+        QCOMPARE(item.simgeAdi(), symbol);
+        // Without a tool tip of its own an action shows its title.
+        QCOMPARE(item.toolTip(), toolTip.isEmpty() ? item.text() : toolTip);
+        QCOMPARE(asked, 0);
+
+        install(atClick);
+        item.trigger();
+        if (screen < 0) {
+            QCOMPARE(asked, 1);
+            QCOMPARE(m_sistem->ileAcilan.size(), 1);
+            QCOMPARE(m_sistem->ileAcilan[0].first, u"garbio://pdf?kaynak=quillo&dosya=/tmp/a.png"_s);
+            QVERIFY(!PLVPencere::mevcut());
+        } else {
+            QCOMPARE(asked, 0);
+            QVERIFY(m_sistem->ileAcilan.isEmpty());
+            QVERIFY(PLVPencere::mevcut());
+            QCOMPARE(int(PLVPencere::mevcut()->findChild<PLVEkranView*>()->ekran().tur), screen);
+        }
+    }
+
+    void menuItemWithoutAnActionDoesNothing()
+    {
+        m_sistem->kurulu.insert(PLVUygulama::garbio().bundleID, u"1.1.0"_s);
+        PLVMenuOgesi item(u"Bir şey"_s);
+        item.trigger();
+        QVERIFY(!item.eylem());
+        QVERIFY(m_sistem->ileAcilan.isEmpty());
+        QVERIFY(m_sistem->varsayilanaGiden.isEmpty());
+        QVERIFY(!PLVPencere::mevcut());
+    }
+
+    void actionListHeading_data()
+    {
+        QTest::addColumn<QList<QUrl>>("files");
+        QTest::addColumn<QString>("heading");
+        const QUrl a = QUrl::fromLocalFile(u"/tmp/Ekran Görüntüsü 1.png"_s);
+        const QUrl b = QUrl::fromLocalFile(u"/tmp/b.pdf"_s);
+        QTest::newRow("no file") << QList<QUrl>{} << u"Birlikte Çalış"_s;
+        QTest::newRow("one file") << QList<QUrl>{a} << u"Birlikte Çalış — Ekran Görüntüsü 1.png"_s;
+        QTest::newRow("two files") << QList<QUrl>{a, b} << u"Birlikte Çalış"_s;
+    }
+    void actionListHeading()
+    {
+        QFETCH(QList<QUrl>, files);
+        QFETCH(QString, heading);
+        PLVEylemListesi list({}, files);
+        QCOMPARE(list.findChild<QLabel*>(u"baslik"_s)->text(), heading);
+        // An empty list shows the heading alone.
+        QCOMPARE(list.findChildren<QLabel*>(u"durum"_s).size(), 0);
+    }
+
+    void actionListRowsTellTheStatusApart()
+    {
+        m_sistem->kurulu.insert(PLVUygulama::garbio().bundleID, u"1.0.9"_s); // too old for PDF
+        m_sistem->kurulu.insert(PLVUygulama::zunta().bundleID, u"9"_s);
+        PLVEylemListesi list({PLVEylem::garbioPDF(), PLVEylem::zuntaAc(), PLVEylem::tarvoKucult()}, {});
+        QCOMPARE(list.width(), 440);
+        auto status = [&](const PLVEylem& e) {
+            return list.findChild<QWidget*>(e.id())->findChild<QLabel*>(u"durum"_s)->text();
+        };
+        QCOMPARE(status(PLVEylem::garbioPDF()), u"Garbio güncellenmeli"_s);
+        QCOMPARE(status(PLVEylem::zuntaAc()), u"✓"_s);
+        QCOMPARE(status(PLVEylem::tarvoKucult()), u"Tarvo kurulu değil"_s);
+        // Drawn again, a row follows what is installed now.
+        m_sistem->kurulu.insert(PLVUygulama::tarvo().bundleID, u"9"_s);
+        list.yenile();
+        QCOMPARE(status(PLVEylem::tarvoKucult()), u"✓"_s);
+        PLVMetin::setZorlaDil(u"ar"_s);
+        PLVEylemListesi arabic({PLVEylem::garbioPDF()}, {});
+        QCOMPARE(arabic.layoutDirection(), Qt::RightToLeft);
+    }
+
+    void creditReadsLeftToRightOnOneLine()
+    {
+        PLVMetin::setZorlaDil(u"ar"_s);
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto* content = new QWidget;
+        content->setFixedSize(200, 100);
+        QWidget* framed = plvYapimciAlti(content);
+        framed->setParent(&window);
+        window.resize(200, 160);
+        framed->resize(window.size());
+        window.show();
+        auto* credit = framed->findChild<PLVYapimci*>();
+        QVERIFY(credit);
+        QCOMPARE(PLVYapimci::metin(), u"Created by PLV"_s);
+        QCOMPARE(credit->layoutDirection(), Qt::LeftToRight);
+        // Never shortened or wrapped: it keeps the width of its text on one line.
+        const QFontMetrics fm(credit->font());
+        QVERIFY(credit->minimumSizeHint().width() >= fm.horizontalAdvance(PLVYapimci::metin()));
+        QCOMPARE(credit->height(), fm.height());
+        QCOMPARE(credit->font().pixelSize(), 11);
+        // Under the content, across the full width, 6 points clear of the bottom.
+        QVERIFY(credit->geometry().top() >= content->geometry().bottom());
+        QCOMPARE(credit->width(), framed->width());
+        QCOMPARE(framed->height() - credit->geometry().bottom() - 1, 6);
     }
 };
 

@@ -12,9 +12,9 @@ FakeScreenGrabber::~FakeScreenGrabber()
     ScreenGrabber::setShared(nullptr);
 }
 
-QImage FakeScreenGrabber::grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error)
+QImage FakeScreenGrabber::grabScreen(QScreen* screen, const QRect& pixels, const QSize& outputSize, QString* error)
 {
-    screenRequests.append({screen ? screen->name() : QString(), localRect, outputSize});
+    screenRequests.append({screen ? screen->name() : QString(), pixels, outputSize});
     if (!failure.isEmpty()) {
         *error = failure;
         return {};

@@ -15,14 +15,14 @@ class FakeScreenGrabber : public ScreenGrabber {
 public:
     struct ScreenRequest {
         QString screen;
-        QRect localRect;
+        QRect pixels; // device pixels from the screen's top-left
         QSize outputSize;
     };
 
     FakeScreenGrabber();
     ~FakeScreenGrabber() override;
 
-    QImage grabScreen(QScreen* screen, const QRect& localRect, const QSize& outputSize, QString* error) override;
+    QImage grabScreen(QScreen* screen, const QRect& pixels, const QSize& outputSize, QString* error) override;
     QList<GrabbedWindow> windows(qint64 ownPid, QString* error) override;
     QImage grabWindow(const GrabbedWindow& window, double* scale, QString* error) override;
     bool compositing() override { return compositingActive; }

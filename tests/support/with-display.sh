@@ -2,6 +2,8 @@
 # Runs one command on a private X server (Xvfb, 1920x1080) with a window
 # manager (openbox) and a system tray (trayer), inside a private session
 # bus. Each test gets its own, so tests can run side by side.
+# QUILLO_NO_XTEST=1 starts the X server without the XTEST extension (no
+# synthesised input: the program then cannot paste for the user).
 set -euo pipefail
 if [ "${1:-}" != --inner ]; then
   exec dbus-run-session -- "$0" --inner "$@"
@@ -16,7 +18,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset +extension XTEST 3>"$work/display" 2>"$work/xvfb.log" &
+xtest=+extension
+if [ -n "${QUILLO_NO_XTEST:-}" ]; then xtest=-extension; fi
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset $xtest XTEST 3>"$work/display" 2>"$work/xvfb.log" &
 deadline=$((SECONDS + 20))
 while [ ! -s "$work/display" ]; do
   if [ $SECONDS -ge $deadline ]; then echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; fi

@@ -312,7 +312,8 @@ private slots:
 
     void repeatFilter_data()
     {
-        // Events: 'p' press, 'r' release, with server times; the presses that fire.
+        // Events: 'p' press, 'r' release, with server times; 'u' and 'd' the
+        // keyboard asked and found the key up or down. The presses that fire.
         QTest::addColumn<QString>("events");
         QTest::addColumn<QString>("fires");
         QTest::newRow("single press") << "p10 r20" << "1";
@@ -320,6 +321,13 @@ private slots:
         QTest::newRow("detectable repeat") << "p10 p40 p70 r90 p200" << "1001";
         QTest::newRow("release and press pairs") << "p10 r40 p40 r70 p70 r90 p200" << "1001";
         QTest::newRow("press right after another release time") << "p10 r40 p41" << "11";
+        // The release went to a window that grabbed the keyboard.
+        QTest::newRow("release lost, keyboard found up") << "p10 u p90" << "11";
+        QTest::newRow("release lost, still down") << "p10 d p50 u p90" << "101";
+        // Grabbed while already held: the repeats that reach the grab are not presses.
+        QTest::newRow("held before the grab") << "d p40 r70 p70 r90 p200" << "001";
+        // A release the filter saw still pairs with its repeat press.
+        QTest::newRow("keyboard up between a repeat pair") << "p10 r40 u p40" << "10";
     }
 
     void repeatFilter()
@@ -332,10 +340,15 @@ private slots:
             const uint32_t time = e.mid(1).toUInt();
             if (e.startsWith('p'))
                 fired += filter.press(55, time) ? '1' : '0';
-            else
+            else if (e.startsWith('r'))
                 filter.release(55, time);
+            else
+                filter.keyboardState(55, e == "d");
         }
         QCOMPARE(fired, fires);
+        // Held (and so watched) exactly while its latest event was a press.
+        const bool lastPressed = events.section(' ', -1).startsWith('p');
+        QCOMPARE(filter.heldKeys(), lastPressed ? QList<uint32_t>{55} : QList<uint32_t>{});
         // Another key is independent.
         QVERIFY(filter.press(56, 10));
     }

@@ -8,6 +8,7 @@
 #include "system/Hotkeys.h"
 
 #include <QLineEdit>
+#include <QWidget>
 #include <QProcess>
 #include <QTest>
 #include <memory>
@@ -143,6 +144,49 @@ private slots:
         // Released, it fires again.
         QVERIFY(xdotool({"key", "super+shift+v"}));
         QTRY_COMPARE_WITH_TIMEOUT(count(1), 2, 5000);
+    }
+
+    void keyHeldAcrossAGrab_data()
+    {
+        QTest::addColumn<bool>("recorder");
+        // A selection overlay takes the keyboard while the keys are still down,
+        // so their release goes to it.
+        QTest::newRow("a window of ours grabs") << false;
+        // The shortcut recorder: suspended while the user presses the new
+        // keys, registered again while they are still held.
+        QTest::newRow("registered while held") << true;
+    }
+
+    void keyHeldAcrossAGrab()
+    {
+        QFETCH(bool, recorder);
+        QWidget window;
+        if (recorder)
+            hotkeys->suspend();
+        QVERIFY(xdotool({"keydown", "super+shift+v"}));
+        if (recorder) {
+            hotkeys->resume();
+            QVERIFY(hotkeys->isRegistered(1));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(count(1), 1, 5000);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            window.grabKeyboard();
+        }
+        // Held past the auto-repeat delay: the repeats reaching the new grab
+        // are no presses.
+        QVERIFY(xdotool({"sleep", "1.0", "keyup", "v"}));
+        QVERIFY(xdotool({"keyup", "shift+super"}));
+        window.releaseKeyboard();
+        xcb_flush(X11::connection()); // before xdotool types on
+        QVERIFY(drain());
+        const int held = recorder ? 0 : 1;
+        QCOMPARE(count(1), held);
+        // The next presses are presses, however the release was lost.
+        QVERIFY(xdotool({"key", "super+shift+v"}));
+        QTRY_COMPARE_WITH_TIMEOUT(count(1), held + 1, 5000);
+        QVERIFY(xdotool({"key", "super+shift+v"}));
+        QTRY_COMPARE_WITH_TIMEOUT(count(1), held + 2, 5000);
     }
 
     void focusedTextFieldDoesNotTakeTheKey()

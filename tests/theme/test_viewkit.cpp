@@ -1,10 +1,12 @@
 #include "support/TestMain.h"
 
+#include "theme/Button.h"
 #include "theme/ElidedLabel.h"
 #include "theme/SegmentedPicker.h"
 #include "theme/Stepper.h"
 #include "theme/Switch.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -181,6 +183,89 @@ private slots:
         label.resize(label.sizeHint());
         QCOMPARE(label.shownText(), path);
         QVERIFY(label.minimumSizeHint().width() < 160);
+    }
+
+    void buttonShowsItsWholeTextAtItsOwnSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Button::Size>("size");
+        QTest::addColumn<Button::Role>("role");
+        QTest::addColumn<bool>("withMenu");
+        QTest::newRow("short, small") << QStringLiteral("Çık") << Button::Size::Small << Button::Role::Bordered << false;
+        QTest::newRow("menu, small") << QStringLiteral("Koşullu") << Button::Size::Small << Button::Role::Borderless
+                                     << true;
+        QTest::newRow("regular") << QStringLiteral("Rafı Göster") << Button::Size::Regular << Button::Role::Bordered
+                                 << false;
+        QTest::newRow("prominent, large") << QStringLiteral("Başla") << Button::Size::Large << Button::Role::Prominent
+                                          << false;
+        QTest::newRow("arabic") << QString::fromUtf8("إعادة الفتح") << Button::Size::Small << Button::Role::Bordered
+                                << false;
+    }
+
+    // Laid out at the size it asks for, a button never cuts its own text
+    // (text is measured in fractions of a pixel); given less, it ends in an
+    // ellipsis, and its height stays that of its size class.
+    void buttonShowsItsWholeTextAtItsOwnSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(Button::Size, size);
+        QFETCH(Button::Role, role);
+        QFETCH(bool, withMenu);
+        QMenu menu;
+        Button button(text, size, role);
+        if (withMenu)
+            button.setPopupMenu(&menu);
+        button.resize(button.sizeHint());
+        QCOMPARE(button.shownText(), text);
+        QCOMPARE(button.height(), Button::heightFor(size));
+        button.resize(button.sizeHint().width() - 8, button.height());
+        QVERIFY(button.shownText().endsWith(QChar(0x2026)));
+        QVERIFY(Button::heightFor(Button::Size::Small) < Button::heightFor(Button::Size::Regular));
+        QVERIFY(Button::heightFor(Button::Size::Regular) < Button::heightFor(Button::Size::Large));
+    }
+
+    void buttonMenuOpensUnderIt_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("ltr") << Qt::LeftToRight;
+        QTest::newRow("rtl") << Qt::RightToLeft;
+    }
+
+    // A click fills the menu first and opens it under the button, at its
+    // leading edge, placed by its filled size; the click does not wait for
+    // the menu to close.
+    void buttonMenuOpensUnderIt()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        window.resize(600, 300);
+        auto* button = new Button(QStringLiteral("Koşullu"), Button::Size::Small, Button::Role::Borderless, &window);
+        button->move(250, 40);
+        button->resize(button->sizeHint());
+        QMenu menu;
+        button->setPopupMenu(&menu);
+        int fills = 0;
+        connect(button, &Button::menuAboutToOpen, &menu, [&] {
+            ++fills;
+            menu.clear();
+            menu.addAction(QStringLiteral("Uzun bir uygulama adı kapanana kadar"));
+        });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(fills, 1);
+        QTRY_VERIFY(menu.isVisible());
+        const QRect b(button->mapToGlobal(QPoint(0, 0)), button->size());
+        const QRect m = menu.geometry();
+        QVERIFY(m.width() > b.width());
+        QCOMPARE(m.top(), b.bottom() + 1 + 2);
+        if (direction == Qt::LeftToRight)
+            QCOMPARE(m.left(), b.left());
+        else
+            QCOMPARE(m.right(), b.right());
+        QCOMPARE(menu.layoutDirection(), direction);
+        menu.hide();
     }
 };
 

@@ -1,13 +1,8 @@
-#include "app/WindowManager.h"
-
-#include "annotate/EditorModel.h"
-#include "annotate/EditorView.h"
+#include "system/WindowManager.h"
 
 #include "language/AppLanguage.h"
 #include "language/Tr.h"
 #include "platform/Panels.h"
-#include "ui/OnboardingView.h"
-#include "ui/SettingsView.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -15,6 +10,7 @@
 #include <QScreen>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QWidget>
 #include <QWindow>
 
 namespace {
@@ -83,10 +79,16 @@ void front(QWidget* window)
     });
 }
 
-WindowManager::EditorFactory& editorFactory()
+struct Factories {
+    WindowManager::ContentFactory settings;
+    WindowManager::ContentFactory onboarding;
+    WindowManager::EditorFactory editor;
+};
+
+Factories& factories()
 {
-    static WindowManager::EditorFactory factory;
-    return factory;
+    static Factories f;
+    return f;
 }
 
 } // namespace
@@ -106,9 +108,19 @@ QSize WindowManager::editorSize(const QSize& pixels, double scale)
     return QSize(qRound(w), qRound(h));
 }
 
+void WindowManager::setSettingsFactory(ContentFactory factory)
+{
+    factories().settings = std::move(factory);
+}
+
+void WindowManager::setOnboardingFactory(ContentFactory factory)
+{
+    factories().onboarding = std::move(factory);
+}
+
 void WindowManager::setEditorFactory(EditorFactory factory)
 {
-    editorFactory() = std::move(factory);
+    factories().editor = std::move(factory);
 }
 
 QStringList WindowManager::keys() const
@@ -172,24 +184,26 @@ void WindowManager::forget(const QString& key, QWidget* window)
 
 void WindowManager::showSettings()
 {
-    present(kSettings, Tr::f("%@ Ayarları", {QStringLiteral("Quillo")}), QSize(560, 620), false,
-            [] { return new SettingsView(); });
+    present(kSettings, Tr::f("%@ Ayarları", {QStringLiteral("Quillo")}), QSize(560, 620), false, [this] {
+        const ContentFactory& factory = factories().settings;
+        return factory ? factory([this] { close(kSettings); }) : nullptr;
+    });
 }
 
 void WindowManager::showOnboarding()
 {
-    present(kOnboarding, Tr::text("Hoş geldin"), QSize(560, 600), false,
-            [this] { return new OnboardingView([this] { close(kOnboarding); }); });
+    present(kOnboarding, Tr::text("Hoş geldin"), QSize(560, 600), false, [this] {
+        const ContentFactory& factory = factories().onboarding;
+        return factory ? factory([this] { close(kOnboarding); }) : nullptr;
+    });
 }
 
 void WindowManager::showEditor(const QImage& image, double scale)
 {
     const QString key = kEditorPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     present(key, Tr::text("Ekran Görüntüsü"), editorSize(image.size(), scale), true, [this, key, image, scale] {
-        auto closeEditor = [this, key] { close(key); };
-        if (const EditorFactory& factory = editorFactory())
-            return factory(image, scale, closeEditor);
-        return static_cast<QWidget*>(new EditorView(new EditorModel(image, scale), closeEditor));
+        const EditorFactory& factory = factories().editor;
+        return factory ? factory(image, scale, [this, key] { close(key); }) : nullptr;
     });
 }
 

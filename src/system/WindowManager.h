@@ -16,9 +16,16 @@ class QWidget;
 // replacing its title or content; a key is forgotten shortly after its window
 // closes (a queued step, never during the close itself), and a closed window
 // is never shown again.
+//
+// The registry knows windows, not what they show: the content of each kind of
+// window comes from a factory that the application registers at launch (the
+// views live above this layer). A kind without a factory opens empty.
 class WindowManager : public QObject {
     Q_OBJECT
 public:
+    // Builds the content of a settings or onboarding window; `close` closes
+    // that window.
+    using ContentFactory = std::function<QWidget*(std::function<void()> close)>;
     // Builds the content of an editor window for a captured bitmap and its
     // scale; `close` closes that editor's window.
     using EditorFactory = std::function<QWidget*(const QImage& image, double scale, std::function<void()> close)>;
@@ -43,8 +50,10 @@ public:
     // 480–820. A scale of zero or below counts as 1.
     static QSize editorSize(const QSize& pixels, double scale);
 
-    // Replaces what an editor window shows (the default is the annotation
-    // editor); an empty factory restores the default.
+    // What each kind of window shows, from its next creation on; an empty
+    // factory leaves that kind empty.
+    static void setSettingsFactory(ContentFactory factory);
+    static void setOnboardingFactory(ContentFactory factory);
     static void setEditorFactory(EditorFactory factory);
 
 signals:
