@@ -50,6 +50,8 @@ mkdir "$bundle"
 cp "$binary" "$bundle/quillo"
 chmod 755 "$bundle/quillo"
 printf '{"id": "%s", "version": "%s"}\n' "$id" "$version" > "$bundle/bundle.json"
+# Whatever this machine's umask, the archive stores modes nobody else may write through.
+chmod -R go-w "$bundle"
 
 if [ "$zip" = 1 ]; then
   archive="Quillo-$version.zip"

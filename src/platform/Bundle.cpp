@@ -42,6 +42,20 @@ bool inside(const QString& canonical, const QString& root)
     return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
 }
 
+// Whether a link's text, read as written from the folder the link stands in
+// (`depth` folders below the bundle), never climbs above the bundle.
+bool staysBelow(int depth, const QByteArray& target)
+{
+    for (const QByteArray& piece : target.split('/')) {
+        if (piece.isEmpty() || piece == ".")
+            continue;
+        depth += piece == ".." ? -1 : 1;
+        if (depth < 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<QString> mainPath()
@@ -104,6 +118,7 @@ bool isSound(const QString& bundlePath)
     const QString root = QFileInfo(bundlePath).canonicalFilePath();
     if (root.isEmpty())
         return false;
+    const QDir top(bundlePath);
     // The iterator never descends through a link, so each link is judged
     // once, where it stands.
     QDirIterator it(bundlePath, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -117,10 +132,39 @@ bool isSound(const QString& bundlePath)
         const std::optional<QByteArray> target = linkText(path);
         if (!target || target->isEmpty() || target->startsWith('/'))
             return false;
+        // As written: "../Quillo.app/x" is inside only while the bundle has
+        // that name and place, so it fails.
+        const QString folder = top.relativeFilePath(QFileInfo(path).path());
+        const int depth = folder == QLatin1String(".") ? 0 : int(folder.count(QLatin1Char('/'))) + 1;
+        if (!staysBelow(depth, *target))
+            return false;
         // Resolved through every link on the way (chains of links included);
         // empty when it dangles or loops.
         const QString resolved = QFileInfo(path).canonicalFilePath();
         if (resolved.isEmpty() || !inside(resolved, root))
+            return false;
+    }
+    return true;
+}
+
+bool restrictModes(const QString& path)
+{
+    struct stat info {};
+    if (!lstatOf(path, &info))
+        return false;
+    if (S_ISLNK(info.st_mode))
+        return true;
+    const bool folder = S_ISDIR(info.st_mode);
+    const mode_t mode = (info.st_mode & 0755) | (folder ? S_IRWXU : S_IRUSR | S_IWUSR);
+    if (mode != (info.st_mode & 07777) && ::chmod(QFile::encodeName(path).constData(), mode) != 0)
+        return false;
+    if (!folder)
+        return true;
+    // Listed only now that the user may list it.
+    const QStringList names
+        = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!restrictModes(path + QLatin1Char('/') + name))
             return false;
     }
     return true;

@@ -39,10 +39,18 @@ QString runningVersion(const QString& buildVersion);
 
 // Whether a folder that came out of an archive is a sound bundle: a real
 // folder (not a link) holding a regular, executable "quillo", whose every
-// symbolic link is relative and, resolved, stays inside the folder (a dangling
-// one cannot be shown to, so it fails). Reads the folder tree; call it off the
-// main thread for large bundles.
+// symbolic link is relative, never climbs above the folder on its way (so it
+// stays inside wherever the folder is moved) and, resolved, stays inside it (a
+// dangling one cannot be shown to, so it fails). Reads the folder tree; call
+// it off the main thread for large bundles.
 bool isSound(const QString& bundlePath);
+
+// Makes a folder tree that came out of an archive this user's own, as an
+// archive's stored modes may say otherwise: no write permission for group or
+// others, no set-id or sticky bits, and the user may read every file and list
+// every folder (so that every entry can be checked). Symbolic links are left
+// as they are. False when an entry cannot be changed.
+bool restrictModes(const QString& path);
 
 // Whether this user may create and rename entries in `folder`.
 bool folderWritable(const QString& folder);

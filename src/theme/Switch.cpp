@@ -150,7 +150,9 @@ void Switch::paintEvent(QPaintEvent*)
             titleRect.setRight(track.left() - 1 - kTitleSpacing);
         p.setPen(palette().color(QPalette::WindowText));
         const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, titleRect.width());
-        p.drawText(titleRect, Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine, shown);
+        // Absolute: the painter would mirror a plain right alignment back to the left.
+        p.drawText(titleRect, Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::TextSingleLine,
+                   shown);
     }
 
     // Track: the off colour blends into the tint as the knob moves.

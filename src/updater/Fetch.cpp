@@ -29,9 +29,17 @@ std::optional<int> httpStatus(const QNetworkReply* reply)
 
 } // namespace
 
+bool Fetch::mayRedirect(const QUrl& from, const QUrl& to)
+{
+    if (!Updater::allowed(to))
+        return false;
+    return from.scheme() != QLatin1String("https") || to.scheme() == QLatin1String("https");
+}
+
 Fetch::Fetch(QNetworkAccessManager* network, const QUrl& url, Options options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
+    , m_url(url)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(m_options.idleTimeoutMs);
@@ -49,10 +57,12 @@ Fetch::Fetch(QNetworkAccessManager* network, const QUrl& url, Options options, Q
     QNetworkReply* reply = m_reply;
     connect(reply, &QNetworkReply::redirected, this, [this, reply](const QUrl& target) {
         // Relative targets arrive resolved against the request.
-        if (Updater::allowed(target))
+        if (mayRedirect(m_url, target)) {
+            m_url = target;
             reply->redirectAllowed();
-        else
+        } else {
             stop(error(Updater::UpdateError::Kind::Server));
+        }
     });
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         const std::optional<int> status = httpStatus(reply);

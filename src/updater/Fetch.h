@@ -13,7 +13,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 
 // One GET by the updater's rules: redirects followed only to addresses that
-// Updater::allowed() accepts, TLS verification as Qt does it (never
+// Updater::allowed() accepts and never from https to anything else, TLS verification as Qt does it (never
 // switched off), a time-out while the connection stays silent, a body cap,
 // and the outcome as an UpdateError: a status other than 200 is `server`, a
 // failure of the network itself `connection`. The body is kept in memory or
@@ -39,6 +39,11 @@ public:
 
     QByteArray body() const { return m_body; }
 
+    // Whether a redirect from `from` to `to` is followed: `to` must be
+    // allowed, and an https address never hands over to a plain one (not
+    // even to http on 127.0.0.1).
+    static bool mayRedirect(const QUrl& from, const QUrl& to);
+
 signals:
     // Bytes received so far and the total the server announced (-1 when unknown).
     void progress(qint64 received, qint64 total);
@@ -51,6 +56,7 @@ private:
     void done();
 
     Options m_options;
+    QUrl m_url; // where the request stands now, after the redirects so far
     QPointer<QNetworkReply> m_reply;
     QByteArray m_body;
     qint64 m_received = 0;

@@ -78,7 +78,9 @@ struct BundleCheck {
 BundleCheck checkBundle(const QString& bundle, const QString& version)
 {
     BundleCheck out;
-    out.sound = Bundle::isSound(bundle);
+    // The archive's stored modes could leave the installed bundle writable by
+    // other users, or hide a folder from the checks below.
+    out.sound = Bundle::restrictModes(bundle) && Bundle::isSound(bundle);
     if (!out.sound)
         return out;
     const Bundle::Info info = Bundle::readInfo(bundle);
@@ -244,6 +246,11 @@ void Installation::unpack()
     // status 0; it reports the skipped climb (status 1) only when it talks.
     // Its talk goes to the null device either way.
     m_unzip->setArguments({path("Quillo.zip"), QStringLiteral("-d"), target});
+    // unzip also takes options from these variables, "-:" among them.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("UNZIP"));
+    environment.remove(QStringLiteral("UNZIPOPT"));
+    m_unzip->setProcessEnvironment(environment);
     // unzip asks on standard input when an entry comes twice; nobody answers.
     m_unzip->setStandardInputFile(QProcess::nullDevice());
     m_unzip->setStandardOutputFile(QProcess::nullDevice());

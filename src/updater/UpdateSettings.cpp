@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +24,17 @@ namespace {
 QColor textTint(const QPalette& palette)
 {
     return tinted(palette.color(QPalette::WindowText), 0.05);
+}
+
+// A date as the locale abbreviates it: its long form without the weekday and
+// with the month's short name ("1 May 2024", "May 1, 2024", "2024年5月1日").
+QString abbreviatedDate(const QLocale& locale, const QDate& date)
+{
+    static const QRegularExpression weekday(QStringLiteral("\\s*dddd[,\u060C]?\\s*"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.replace(weekday, QStringLiteral(" "));
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(date, format.trimmed());
 }
 
 } // namespace
@@ -114,8 +126,8 @@ QString UpdateSettings::statusText(const Updater::State& state, const std::optio
             return Tr::text("Henüz denetlenmedi.");
         const QLocale locale = Tr::locale();
         const QDateTime local = lastCheck->toLocalTime();
-        return Tr::text("Son denetim:") + QLatin1Char(' ') + locale.toString(local.date(), QLocale::ShortFormat)
-            + QLatin1Char(' ') + locale.toString(local.time(), QLocale::ShortFormat);
+        return Tr::text("Son denetim:") + QLatin1Char(' ') + abbreviatedDate(locale, local.date()) + QLatin1Char(' ')
+            + locale.toString(local.time(), QLocale::ShortFormat);
     }
     case Kind::Checking:
         return Tr::text("Denetleniyor…");

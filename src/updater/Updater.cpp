@@ -181,7 +181,9 @@ void Updater::scheduleChecks()
     connect(m_timer, &QTimer::timeout, this, [this] { MainThread::post([this] { check(false); }); });
     m_timer->start();
     emit timerChanged();
-    QTimer::singleShot(kFirstCheckDelayMs, this, [this] { check(false); });
+    // A precise timer: a coarse one may fire a little early, and the first
+    // check waits its full 4 s.
+    QTimer::singleShot(kFirstCheckDelayMs, Qt::PreciseTimer, this, [this] { check(false); });
 }
 
 // The check

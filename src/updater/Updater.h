@@ -22,8 +22,8 @@ class QTimer;
 // check, banner dismissed, timer) notify only when a write changes them.
 //
 // The manifest is fetched with QNetworkAccessManager: TLS verification stays
-// on, redirects are followed only to addresses that pass allowed() (so never
-// from https to http), the body is capped at 1 MiB and a silent connection is
+// on, redirects are followed only to addresses that pass allowed() and never
+// from https to http (not even to 127.0.0.1), the body is capped at 1 MiB and a silent connection is
 // given up after 20 s. Its signature is Ed25519 over the three signed fields
 // with the key the program is built with (updater/UpdateBuild.h).
 //

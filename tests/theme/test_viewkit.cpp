@@ -7,6 +7,7 @@
 #include "theme/Switch.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -59,6 +60,9 @@ private slots:
     {
         QFETCH(Qt::LayoutDirection, direction);
         QFETCH(Switch::Size, size);
+        // As in the program, where the whole application takes the direction.
+        QGuiApplication::setLayoutDirection(direction);
+        const auto restore = qScopeGuard([] { QGuiApplication::setLayoutDirection(Qt::LeftToRight); });
         Switch control(QStringLiteral("Dosya sürüklerken rafı kendiliğinden göster"));
         control.setLayoutDirection(direction);
         control.setSize(size);
@@ -70,6 +74,26 @@ private slots:
         else
             QCOMPARE(track.left(), 1);
         QVERIFY(control.sizeHint().width() > control.fontMetrics().horizontalAdvance(control.text()) + track.width());
+        // The title starts at the leading edge, across from the switch.
+        const QImage drawn = control.grab().toImage();
+        const QRgb background = control.palette().color(QPalette::Window).rgba();
+        int first = -1, last = -1;
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (track.contains(x, track.center().y()))
+                continue;
+            for (int y = 0; y < drawn.height(); ++y) {
+                if (drawn.pixel(x, y) != background) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        QVERIFY(first >= 0);
+        if (direction == Qt::LeftToRight)
+            QVERIFY2(first < 10, qPrintable(QString::number(first)));
+        else
+            QVERIFY2(last > 500 - 10, qPrintable(QString::number(last)));
         QVERIFY(Switch::trackSize(Switch::Size::Mini).width() < Switch::trackSize(Switch::Size::Small).width());
         QVERIFY(Switch::trackSize(Switch::Size::Small).width() < Switch::trackSize(Switch::Size::Regular).width());
     }

@@ -258,7 +258,7 @@ inline QString sha256Hex(const QByteArray& bytes)
 }
 
 // One entry of a zip archive: a file (mode, data), a folder (name ending in
-// "/") or a symbolic link (link = its target text).
+// "/", mode) or a symbolic link (link = its target text).
 struct Entry {
     QString name;
     QByteArray data;
@@ -280,7 +280,7 @@ with zipfile.ZipFile(spec["path"], "w", zipfile.ZIP_DEFLATED) as z:
             info.external_attr = 0o120777 << 16
             data = e["link"].encode()
         elif e["name"].endswith("/"):
-            info.external_attr = (0o40755 << 16) | 0x10
+            info.external_attr = ((0o40000 | e["mode"]) << 16) | 0x10
             data = b""
         else:
             info.external_attr = (0o100000 | e["mode"]) << 16

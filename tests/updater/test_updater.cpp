@@ -5,6 +5,7 @@
 
 #include "platform/Bundle.h"
 #include "platform/Defaults.h"
+#include "updater/Fetch.h"
 #include "updater/Updater.h"
 
 #include <QSignalSpy>
@@ -159,6 +160,28 @@ private slots:
         QFETCH(QString, url);
         QFETCH(bool, expected);
         QCOMPARE(Updater::allowed(QUrl(url, QUrl::StrictMode)), expected);
+    }
+
+    void redirects_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("https to https") << "https://quillo.app/a" << "https://cdn.example/b" << true;
+        QTest::newRow("https to loopback http") << "https://quillo.app/a" << "http://127.0.0.1/b" << false;
+        QTest::newRow("https to http elsewhere") << "https://quillo.app/a" << "http://cdn.example/b" << false;
+        QTest::newRow("loopback http to https") << "http://127.0.0.1:9/a" << "https://quillo.app/b" << true;
+        QTest::newRow("loopback http to itself") << "http://127.0.0.1:9/a" << "http://127.0.0.1:9/b" << true;
+        QTest::newRow("loopback http elsewhere") << "http://127.0.0.1:9/a" << "http://cdn.example/b" << false;
+        QTest::newRow("https to a file") << "https://quillo.app/a" << "file:///etc/passwd" << false;
+    }
+
+    void redirects()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, followed);
+        QCOMPARE(Fetch::mayRedirect(QUrl(from), QUrl(to)), followed);
     }
 
     void feedAddress_data()
@@ -619,7 +642,8 @@ private slots:
         QCOMPARE(on.timer()->interval(), 21600 * 1000);
         QTRY_COMPARE_WITH_TIMEOUT(on.state().kind(), Kind::Available, 10000);
         QCOMPARE(m_server->requests.size(), 1);
-        QVERIFY2(m_server->requests[0].atMs - start >= 3500, qPrintable(QString::number(m_server->requests[0].atMs - start)));
+        // Never early (the clock counts whole milliseconds).
+        QVERIFY2(m_server->requests[0].atMs - start >= 3999, qPrintable(QString::number(m_server->requests[0].atMs - start)));
         QCOMPARE(m_updater->state(), Updater::State::idle());
 
         // Each firing of the timer checks again.

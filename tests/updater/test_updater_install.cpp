@@ -209,6 +209,8 @@ private slots:
         m_server.reset();
         Bundle::setMainPathForTesting(std::nullopt);
         qunsetenv("TMPDIR");
+        qunsetenv("UNZIP");
+        qunsetenv("UNZIPOPT");
         m_root.reset();
     }
 
@@ -219,6 +221,7 @@ private slots:
         QTest::newRow("upper-case sha256") << "upperSha";
         QTest::newRow("no boyut") << "noSize";
         QTest::newRow("relative links inside") << "innerLinks";
+        QTest::newRow("modes open to others") << "looseModes";
     }
 
     void installs()
@@ -232,6 +235,12 @@ private slots:
                     << Entry{QStringLiteral("Quillo.app/lib/gercek"), "x", 0644, {}}
                     << Entry{QStringLiteral("Quillo.app/lib/kisa"), {}, 0777, QStringLiteral("gercek")}
                     << Entry{QStringLiteral("Quillo.app/veri"), {}, 0777, QStringLiteral("lib/../veri.bin")};
+        } else if (variant == QLatin1String("looseModes")) {
+            // As stored by a careless packer: writable by everyone, set-id.
+            for (Entry& e : entries)
+                e.mode = e.name.endsWith(QLatin1Char('/')) ? 0777 : e.name.endsWith(QLatin1String("quillo")) ? 04777 : 0666;
+            entries << Entry{QStringLiteral("Quillo.app/acik/"), {}, 0777, {}}
+                    << Entry{QStringLiteral("Quillo.app/acik/dosya"), "x", 0622, {}};
         }
         const QByteArray archive = zip(entries);
         QVERIFY(!archive.isEmpty());
@@ -278,6 +287,20 @@ private slots:
         QTRY_COMPARE(readAll(marker()), QByteArray("new\n"));
         QVERIFY(!QFileInfo::exists(work));
         QVERIFY(!QFileInfo::exists(target() + QStringLiteral(".eski")));
+
+        // Nobody else may change the installed bundle, whatever modes its archive stored.
+        QDirIterator it(target(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        QStringList open;
+        while (it.hasNext()) {
+            struct stat info {};
+            const QString entry = it.next();
+            if (::lstat(QFile::encodeName(entry).constData(), &info) == 0 && !S_ISLNK(info.st_mode)
+                && (info.st_mode & (S_IWGRP | S_IWOTH | S_ISUID | S_ISGID)))
+                open << entry.mid(target().size() + 1);
+        }
+        QVERIFY2(open.isEmpty(), qPrintable(open.join(',')));
+        QVERIFY(QFileInfo(target() + QStringLiteral("/quillo")).isExecutable());
     }
 
     void refusals_data()
@@ -309,12 +332,15 @@ private slots:
         QTest::newRow("wrong sha256") << "wrongSha" << kChecksumText << "Quillo.zip";
         QTest::newRow("not a zip") << "notZip" << kUnzipText << "Quillo.zip,acilan";
         QTest::newRow("../ entries") << "dotDot" << kUnzipText << "Quillo.zip,acilan";
+        QTest::newRow("../ entries, \"-:\" in UNZIP") << "dotDotEnvironment" << kUnzipText << "Quillo.zip,acilan";
         QTest::newRow("an entry twice") << "twice" << kUnzipText << "Quillo.zip,acilan";
         QTest::newRow("Quillo.app a link") << "appLink" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("link to /etc") << "linkEtc" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("link climbing out") << "linkUp" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("links chained out") << "linkChain" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("dangling link") << "linkDangling" << kBundleText << "Quillo.zip,acilan";
+        QTest::newRow("link out and back in") << "linkOutAndIn" << kBundleText << "Quillo.zip,acilan";
+        QTest::newRow("link in a closed folder") << "linkHidden" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("no executable") << "noExecutable" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("executable not executable") << "notExecutable" << kBundleText << "Quillo.zip,acilan";
         QTest::newRow("executable a folder") << "executableFolder" << kBundleText << "Quillo.zip,acilan";
@@ -340,8 +366,13 @@ private slots:
         };
         if (tamper == "twice")
             entries << Entry{QStringLiteral("Quillo.app/bundle.json"), "{}", 0644, {}};
-        else if (tamper == "dotDot")
+        else if (tamper == "dotDot" || tamper == "dotDotEnvironment")
             entries << Entry{QStringLiteral("../../../kacak"), "x", 0644, {}};
+        // unzip's own variables for default options, which would let that entry out.
+        if (tamper == "dotDotEnvironment") {
+            qputenv("UNZIP", "-:");
+            qputenv("UNZIPOPT", "-:");
+        }
         else if (tamper == "appLink")
             entries = {{"gercek/", {}, 0755, {}},
                        {"gercek/quillo", markerExecutable("new"), 0755, {}},
@@ -356,6 +387,13 @@ private slots:
                     << Entry{QStringLiteral("Quillo.app/t"), {}, 0777, QStringLiteral("s/s/../..")};
         else if (tamper == "linkDangling")
             entries << Entry{QStringLiteral("Quillo.app/lib"), {}, 0777, QStringLiteral("yok")};
+        // Inside the bundle where it was unpacked, but not once it is moved.
+        else if (tamper == "linkOutAndIn")
+            entries << Entry{QStringLiteral("Quillo.app/lib"), {}, 0777, QStringLiteral("../../acilan/Quillo.app/quillo")};
+        // A folder its owner may not list hides what it holds.
+        else if (tamper == "linkHidden")
+            entries << Entry{QStringLiteral("Quillo.app/kapali/"), {}, 0, {}}
+                    << Entry{QStringLiteral("Quillo.app/kapali/lib"), {}, 0777, QStringLiteral("/etc")};
         else if (tamper == "noExecutable")
             entries.removeAt(1);
         else if (tamper == "notExecutable")

@@ -163,7 +163,7 @@ private slots:
         const qint64 launched = m_server->elapsedMs();
         start(executable());
         QTRY_COMPARE_WITH_TIMEOUT(m_server->count(kFeed), 1, 15000);
-        QVERIFY2(m_server->requests.first().atMs - launched >= 3500,
+        QVERIFY2(m_server->requests.first().atMs - launched >= 3999,
                  qPrintable(QString::number(m_server->requests.first().atMs - launched)));
         QCOMPARE(m_server->requests.first().headers.value("user-agent"), QByteArray("Quillo/1.0.0"));
         QCOMPARE(storedVersion(), QStringLiteral("1.0.0"));

@@ -120,16 +120,28 @@ private slots:
         QCOMPARE(UpdateSettings::statusText(state, when), text);
     }
 
+    void statusTextAfterAFailedAutomaticCheck_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        // The date abbreviated (the month's short name, no weekday), the time shortened.
+        QTest::newRow("tr") << "tr" << QString::fromUtf8("Son denetim: 1 May 2024 09:30");
+        QTest::newRow("en") << "en" << QString::fromUtf8("Last checked: May 1, 2024 9:30 AM");
+        QTest::newRow("de") << "de" << QString::fromUtf8("Zuletzt geprüft: 1. Mai 2024 09:30");
+        QTest::newRow("ru") << "ru" << QString::fromUtf8("Последняя проверка: 1 мая 2024 г. 09:30");
+        QTest::newRow("ja") << "ja" << QString::fromUtf8("最終確認: 2024年5月1日 9:30");
+    }
+
     void statusTextAfterAFailedAutomaticCheck()
     {
-        // Idle again with a stored date: the date of the last verified check.
-        const QDateTime when(QDate(2024, 5, 1), QTime(9, 30), Qt::UTC);
-        const QDateTime local = when.toLocalTime();
-        const QString expected = QString::fromUtf8("Son denetim: ")
-            + Tr::locale().toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-            + Tr::locale().toString(local.time(), QLocale::ShortFormat);
-        QCOMPARE(UpdateSettings::statusText(Updater::State::idle(), when), expected);
-        QVERIFY(expected.contains(QLatin1String("2024")) || expected.contains(QLatin1String("24")));
+        // Idle again with a stored date: the date of the last verified check,
+        // in local time.
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        Tr::install(language);
+        const QString shown = UpdateSettings::statusText(Updater::State::idle(), QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
+        Tr::install(QStringLiteral("tr"));
+        QCOMPARE(shown, text);
     }
 
     void localNotes_data()
