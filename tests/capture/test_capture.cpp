@@ -649,7 +649,9 @@ void TestCapture::windowModePicksTopmostCandidate()
     QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
     const QString file = m_shots.filePath(QDir(m_shots.path()).entryList(QDir::Files).first());
     QCOMPARE(QImage(file).size(), QSize(200, 200));
-    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(200, 200));
+    // The file is written on the worker; the clipboard takes the shot back on
+    // the main thread just after.
+    QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), QSize(200, 200));
 }
 
 void TestCapture::frozenBackgroundWithoutCompositor()
