@@ -260,12 +260,16 @@ QLayout* MenuView::cardHeader(const QString& symbol, const char* titleKey, const
     row->setSpacing(8);
     row->addWidget(new IconBadge(symbol, color, 22, this), 0, Qt::AlignVCenter);
     QLabel* title = Theme::label(Tr::text(titleKey), 13, QFont::DemiBold, this);
+    title->setObjectName(QStringLiteral("cardTitle"));
     row->addWidget(title, 0, Qt::AlignVCenter);
     if (shortcut) {
         *shortcut = Theme::label(QString(), 10.5, QFont::Normal, this);
         Theme::setTextColor(*shortcut, Theme::secondary((*shortcut)->palette()));
         row->addWidget(*shortcut, 0, Qt::AlignVCenter);
     }
+    // The row keeps its items at their own widths, the shortcut text 8 px
+    // after the title: the card's spare width goes after them.
+    row->addStretch(1);
     return row;
 }
 

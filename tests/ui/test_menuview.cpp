@@ -416,6 +416,45 @@ private slots:
         QCOMPARE(part<QLabel>(*view, "clipboardShortcut")->text(), QStringLiteral("\u200E⇧⌘F1\u200E"));
     }
 
+    // A card's shortcut text follows its title 8 px on, on either side of
+    // the title the interface reads from, however wide the card.
+    void shortcutTextSitsBesideTheTitle_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("rightToLeft");
+        for (const bool rtl : {false, true}) {
+            const char* side = rtl ? "right to left" : "left to right";
+            QTest::addRow("clipboard, %s", side) << "clipboardCard" << "clipboardShortcut" << rtl;
+            QTest::addRow("shelf, %s", side) << "shelfCard" << "shelfShortcut" << rtl;
+        }
+    }
+
+    void shortcutTextSitsBesideTheTitle()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, rightToLeft);
+        Services services;
+        auto view = services.makeView(m_recorder);
+        view->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QWidget* cardWidget = part(*view, card);
+        auto* title = cardWidget->findChild<QLabel*>(QStringLiteral("cardTitle"));
+        auto* text = part<QLabel>(*view, shortcut);
+        QVERIFY(title && text);
+        // Each label as wide as its text, so the gap between them is the gap between the texts.
+        QCOMPARE(title->width(), title->sizeHint().width());
+        QCOMPARE(text->width(), text->sizeHint().width());
+        const QRect t(title->mapTo(view.get(), QPoint()), title->size());
+        const QRect s(text->mapTo(view.get(), QPoint()), text->size());
+        if (rightToLeft)
+            QCOMPARE(t.left() - (s.right() + 1), 8);
+        else
+            QCOMPARE(s.left() - (t.right() + 1), 8);
+    }
+
     // "Koşullu" is filled as it opens: downloads first, a divider, then the
     // running applications (ours left out) as they are when it opens; an
     // application without a name shows as "?", an ampersand stays one.
