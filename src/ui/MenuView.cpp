@@ -234,6 +234,11 @@ MenuView::MenuView(std::function<void()> close, ClipboardStore& store, KeepAwake
     column->addWidget(buildScreenshotCard());
     column->addWidget(buildShelfCard());
     column->addWidget(buildFooter());
+    // Like the rows and tiles, every control acts on a click without taking
+    // the keyboard focus: the popover keeps its focus between openings, and a
+    // ring left on the button last clicked would show again the next time.
+    for (QAbstractButton* control : findChildren<QAbstractButton*>())
+        control->setFocusPolicy(Qt::TabFocus);
 
     connect(&m_store, &ClipboardStore::itemsChanged, this, &MenuView::refreshEntries);
     connect(&m_store, &ClipboardStore::pausedChanged, this, &MenuView::refreshPause);

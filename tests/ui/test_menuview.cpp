@@ -384,6 +384,26 @@ private slots:
         QVERIFY(!toggle->isChecked());
     }
 
+    // A click acts without taking the keyboard focus, as on the rows and
+    // tiles: no focus ring is left on a control the pointer used, to show
+    // again at the next opening. Tab still reaches every control.
+    void clicksLeaveNoFocusRing()
+    {
+        Services services;
+        auto view = services.makeView(m_recorder);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        for (const char* name : {"fifteenMinutesButton", "oneHourButton", "keepAwakeSwitch", "pauseSwitch",
+                                 "showAllButton", "areaTile", "shelfButton"}) {
+            auto* control = part<QAbstractButton>(*view, QString::fromLatin1(name));
+            QWidget* before = view->focusWidget();
+            click(control);
+            QVERIFY2(view->focusWidget() == before, name);
+            QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
+        }
+    }
+
     // The shortcut texts are read as the view shows: a binding changed while
     // it is open shows at the next opening. Right to left they keep their
     // key order between left-to-right marks.
