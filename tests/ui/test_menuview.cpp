@@ -540,6 +540,26 @@ private slots:
         Updater::shared().setState(Updater::State::idle());
     }
 
+    // The popover has an edge of its own, so it stands apart from a window
+    // of the same colour behind it; clicks at the edge still reach the view.
+    void popoverHasAnEdge()
+    {
+        Services services;
+        StatusItem item;
+        item.setPopoverContent(services.makeView(m_recorder).release());
+        item.togglePopover();
+        QWidget* popover = item.popover();
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        QCOMPARE(popover->width(), MenuView::kWidth);
+        const QImage image = popover->grab().toImage();
+        const QColor inside = image.pixelColor(6, image.height() / 2);
+        for (const QPoint& edge : {QPoint(0, image.height() / 2), QPoint(image.width() - 1, image.height() / 2),
+                                   QPoint(image.width() / 2, 0), QPoint(image.width() / 2, image.height() - 1)})
+            QVERIFY2(image.pixelColor(edge) != inside, qPrintable(QStringLiteral("%1,%2").arg(edge.x()).arg(edge.y())));
+        QWidget* quit = popover->findChild<QWidget*>(QStringLiteral("quitButton"));
+        QCOMPARE(popover->childAt(quit->mapTo(popover, quit->rect().center())), quit);
+    }
+
     void runningApps_data()
     {
         QTest::addColumn<Apps>("running");
