@@ -41,7 +41,7 @@ constexpr int kClients = 60;
 // Power assertions that are only counted: the benchmark holds no real one.
 class CountingPower : public PowerAssertion {
 public:
-    uint32_t create(Kind, const QString&, const QString&) override { return ++m_next; }
+    uint32_t create(Kind, const QString&, const QString&, LostHandler) override { return ++m_next; }
     void release(uint32_t) override {}
 
 private:

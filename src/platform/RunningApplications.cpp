@@ -4,6 +4,7 @@
 #include "platform/X11.h"
 
 #include <QFile>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
@@ -49,7 +50,8 @@ QByteArray property(xcb_connection_t* c, uint32_t window, uint32_t name, uint32_
     return takeReply(c, xcb_get_property(c, 0, window, name, type, 0, maxLongs));
 }
 
-// The "Name" of an installed desktop entry for a WM_CLASS, if any.
+// The name an installed desktop entry for a WM_CLASS gives, in the user's
+// language where it has one; empty when there is none.
 QString desktopEntryName(const QString& windowClass)
 {
     if (windowClass.isEmpty() || windowClass.contains(QLatin1Char('/')))
@@ -61,14 +63,11 @@ QString desktopEntryName(const QString& windowClass)
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             continue;
-        bool inEntry = false;
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            if (line.startsWith(QLatin1Char('[')))
-                inEntry = line == QLatin1String("[Desktop Entry]");
-            else if (inEntry && line.startsWith(QLatin1String("Name=")))
-                return line.mid(5).trimmed();
-        }
+        // Desktop entries are small; a huge file is not one.
+        const QString name = X11RunningApplications::entryName(QString::fromUtf8(file.read(1 << 20)),
+                                                               X11RunningApplications::messageLocales());
+        if (!name.isEmpty())
+            return name;
     }
     return {};
 }
@@ -193,6 +192,66 @@ QList<RunningApplication> X11RunningApplications::list() const
         const QByteArray netName = takeReply(c, names[i].netName);
         out.append(RunningApplication{candidates[i].pid, windowName(c, candidates[i].window, wmClass, netName)});
     }
+    return out;
+}
+
+QString X11RunningApplications::entryName(const QString& entry, const QStringList& locales)
+{
+    // The "Name" keys of the [Desktop Entry] group: "Name" and "Name[tr]"…
+    QHash<QString, QString> names;
+    bool inEntry = false;
+    for (QStringView line : QStringView(entry).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (!inEntry || !line.startsWith(QLatin1String("Name")))
+            continue;
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed().toString();
+        if (key == QLatin1String("Name") || (key.startsWith(QLatin1String("Name[")) && key.endsWith(QLatin1Char(']'))))
+            names.insert(key, line.mid(equals + 1).trimmed().toString());
+    }
+    // Each locale as the Desktop Entry Specification matches it:
+    // lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang.
+    for (const QString& locale : locales) {
+        const QString bare = locale.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+        const QString modifier = locale.contains(QLatin1Char('@')) ? locale.section(QLatin1Char('@'), 1) : QString();
+        const QString lang = bare.section(QLatin1Char('_'), 0, 0);
+        QStringList tries;
+        if (!modifier.isEmpty())
+            tries << bare + QLatin1Char('@') + modifier;
+        tries << bare;
+        if (!modifier.isEmpty())
+            tries << lang + QLatin1Char('@') + modifier;
+        tries << lang;
+        for (const QString& t : std::as_const(tries)) {
+            const QString value = names.value(QStringLiteral("Name[%1]").arg(t));
+            if (!t.isEmpty() && !value.isEmpty())
+                return value;
+        }
+    }
+    return names.value(QStringLiteral("Name"));
+}
+
+QStringList X11RunningApplications::messageLocales()
+{
+    // As gettext reads them: LANGUAGE's list first, then the first of
+    // LC_ALL, LC_MESSAGES and LANG.
+    QStringList out = qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty()) {
+            out << value;
+            break;
+        }
+    }
+    out.removeIf([](const QString& l) {
+        return l == QLatin1String("C") || l.startsWith(QLatin1String("C.")) || l == QLatin1String("POSIX");
+    });
     return out;
 }
 

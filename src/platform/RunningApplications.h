@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -27,8 +28,9 @@ struct RunningApplication {
 // panels, notifications, tool windows and processes with only a tray icon
 // are left out, as programs without a place in the task bar. The name is the
 // "Name" of the desktop entry matching that window's WM_CLASS when one is
-// installed, else the WM_CLASS class, else the window title. Without X11 the
-// list is empty.
+// installed (its "Name[…]" in the user's language where it has one, as the
+// desktop's own menus show it), else the WM_CLASS class, else the window
+// title. Without X11 the list is empty.
 // Exit watches use a pidfd (pidfd_open) on the process, so the exit is seen at
 // once and a later process that reuses the number is never mistaken for it.
 class RunningApplications {
@@ -55,6 +57,15 @@ public:
     QList<RunningApplication> list() const override;
     bool isRunning(qint32 pid) const override;
     std::unique_ptr<QObject> watchExit(qint32 pid, std::function<void()> exited) override;
+
+    // The name a desktop entry (its text) gives: its "Name[…]" for the first
+    // of `locales` it has one for, each locale ("de_AT.UTF-8@euro") tried as
+    // lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER and lang; else its
+    // "Name"; empty when it has none.
+    static QString entryName(const QString& entry, const QStringList& locales);
+    // The user's message locales as gettext reads them: LANGUAGE's list,
+    // then the first of LC_ALL, LC_MESSAGES and LANG; "C" and "POSIX" left out.
+    static QStringList messageLocales();
 };
 
 // The watch of one process through its pidfd; exposed for the backend only.

@@ -6,10 +6,55 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+// The popover's edge: a hairline drawn over its content, so the popover
+// stands apart from a window of the same colour behind it (an X11 popup
+// has no frame or shadow of its own). It covers the popover and lets every
+// click through.
+class PopoverEdge : public QWidget {
+public:
+    explicit PopoverEdge(QWidget* popover)
+        : QWidget(popover)
+    {
+        setObjectName(QStringLiteral("popoverEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        popover->installEventFilter(this);
+        setGeometry(popover->rect());
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Kept over the whole popover, above the content added later.
+        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded
+                                          || event->type() == QEvent::Show)) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(0.22f);
+        p.setPen(QPen(edge, 1));
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+} // namespace
 
 StatusItem::StatusItem(QObject* parent)
     : QObject(parent)
@@ -65,6 +110,7 @@ void StatusItem::setPopoverContent(QWidget* content)
         auto* layout = new QVBoxLayout(m_popover);
         layout->setContentsMargins(0, 0, 0, 0);
         m_popover->installEventFilter(this);
+        new PopoverEdge(m_popover);
     }
     if (content)
         m_popover->layout()->addWidget(content);

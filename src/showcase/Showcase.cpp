@@ -286,9 +286,15 @@ bool snap(QWidget* view, const QString& name, const QString& folder)
 
 bool render(const QString& folder)
 {
+    // No folder named: nothing is written, least of all into whatever
+    // folder the program was started from.
+    if (folder.isEmpty()) {
+        complain(QStringLiteral("no folder given; nothing is drawn"));
+        return false;
+    }
     bool ok = true;
-    if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        complain(QStringLiteral("the folder %1 cannot be made").arg(folder.isEmpty() ? QStringLiteral("\"\"") : folder));
+    if (!QDir().mkpath(folder)) {
+        complain(QStringLiteral("the folder %1 cannot be made").arg(folder));
         ok = false;
     }
 

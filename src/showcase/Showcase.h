@@ -24,9 +24,10 @@ class QWidget;
 // of event loop to settle, at the window's device-pixel ratio.
 namespace Showcase {
 
-// The whole job. The folder is made with its parents when missing. A file
-// that cannot be drawn, encoded or written gets one line on stderr and is
-// skipped; the others are still written. True when every file was written.
+// The whole job. The folder is made with its parents when missing; an empty
+// name writes nothing (false). A file that cannot be drawn, encoded or
+// written gets one line on stderr and is skipped; the others are still
+// written. True when every file was written.
 bool render(const QString& folder);
 
 // Draws one view into folder/name.png (name already carries its suffix): lays

@@ -234,6 +234,11 @@ MenuView::MenuView(std::function<void()> close, ClipboardStore& store, KeepAwake
     column->addWidget(buildScreenshotCard());
     column->addWidget(buildShelfCard());
     column->addWidget(buildFooter());
+    // Like the rows and tiles, every control acts on a click without taking
+    // the keyboard focus: the popover keeps its focus between openings, and a
+    // ring left on the button last clicked would show again the next time.
+    for (QAbstractButton* control : findChildren<QAbstractButton*>())
+        control->setFocusPolicy(Qt::TabFocus);
 
     connect(&m_store, &ClipboardStore::itemsChanged, this, &MenuView::refreshEntries);
     connect(&m_store, &ClipboardStore::pausedChanged, this, &MenuView::refreshPause);
@@ -260,12 +265,16 @@ QLayout* MenuView::cardHeader(const QString& symbol, const char* titleKey, const
     row->setSpacing(8);
     row->addWidget(new IconBadge(symbol, color, 22, this), 0, Qt::AlignVCenter);
     QLabel* title = Theme::label(Tr::text(titleKey), 13, QFont::DemiBold, this);
+    title->setObjectName(QStringLiteral("cardTitle"));
     row->addWidget(title, 0, Qt::AlignVCenter);
     if (shortcut) {
         *shortcut = Theme::label(QString(), 10.5, QFont::Normal, this);
         Theme::setTextColor(*shortcut, Theme::secondary((*shortcut)->palette()));
         row->addWidget(*shortcut, 0, Qt::AlignVCenter);
     }
+    // The row keeps its items at their own widths, the shortcut text 8 px
+    // after the title: the card's spare width goes after them.
+    row->addStretch(1);
     return row;
 }
 

@@ -149,6 +149,7 @@ private slots:
     void makesNestedFoldersAndReplacesEarlierFiles();
     void unreadableEditorPictureGivesTheSample();
     void folderUnderARegularFileFails();
+    void emptyFolderWritesNothing();
     void storedHistoryAndShelfStayUntouched();
 
 private:
@@ -460,6 +461,24 @@ void ShowcaseTest::folderUnderARegularFileFails()
     QCOMPARE(lines.size(), 1 + kBaseNames.size());
     for (const QString& base : kBaseNames)
         QVERIFY2(run.stderrText.contains(QStringLiteral("/out/") + base + QStringLiteral(".png")), qPrintable(base));
+}
+
+// An empty folder argument (an unset variable in a script) is an error, not
+// the folder the program happens to be started from.
+void ShowcaseTest::emptyFolderWritesNothing()
+{
+    QTemporaryDir cwd;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(cwd.path());
+    process.start(QStringLiteral(QUILLO_BINARY), {QStringLiteral("--vitrin"), QString()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains(QStringLiteral("no folder")));
+    QCOMPARE(QDir(cwd.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
 }
 
 void ShowcaseTest::storedHistoryAndShelfStayUntouched()

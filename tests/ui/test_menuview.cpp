@@ -384,6 +384,26 @@ private slots:
         QVERIFY(!toggle->isChecked());
     }
 
+    // A click acts without taking the keyboard focus, as on the rows and
+    // tiles: no focus ring is left on a control the pointer used, to show
+    // again at the next opening. Tab still reaches every control.
+    void clicksLeaveNoFocusRing()
+    {
+        Services services;
+        auto view = services.makeView(m_recorder);
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        for (const char* name : {"fifteenMinutesButton", "oneHourButton", "keepAwakeSwitch", "pauseSwitch",
+                                 "showAllButton", "areaTile", "shelfButton"}) {
+            auto* control = part<QAbstractButton>(*view, QString::fromLatin1(name));
+            QWidget* before = view->focusWidget();
+            click(control);
+            QVERIFY2(view->focusWidget() == before, name);
+            QVERIFY2(control->focusPolicy() & Qt::TabFocus, name);
+        }
+    }
+
     // The shortcut texts are read as the view shows: a binding changed while
     // it is open shows at the next opening. Right to left they keep their
     // key order between left-to-right marks.
@@ -414,6 +434,45 @@ private slots:
         view->setLayoutDirection(Qt::RightToLeft);
         QCOMPARE(area->shortcut(), QStringLiteral("\u200E⌃⌥F6\u200E"));
         QCOMPARE(part<QLabel>(*view, "clipboardShortcut")->text(), QStringLiteral("\u200E⇧⌘F1\u200E"));
+    }
+
+    // A card's shortcut text follows its title 8 px on, on either side of
+    // the title the interface reads from, however wide the card.
+    void shortcutTextSitsBesideTheTitle_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("rightToLeft");
+        for (const bool rtl : {false, true}) {
+            const char* side = rtl ? "right to left" : "left to right";
+            QTest::addRow("clipboard, %s", side) << "clipboardCard" << "clipboardShortcut" << rtl;
+            QTest::addRow("shelf, %s", side) << "shelfCard" << "shelfShortcut" << rtl;
+        }
+    }
+
+    void shortcutTextSitsBesideTheTitle()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, rightToLeft);
+        Services services;
+        auto view = services.makeView(m_recorder);
+        view->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QWidget* cardWidget = part(*view, card);
+        auto* title = cardWidget->findChild<QLabel*>(QStringLiteral("cardTitle"));
+        auto* text = part<QLabel>(*view, shortcut);
+        QVERIFY(title && text);
+        // Each label as wide as its text, so the gap between them is the gap between the texts.
+        QCOMPARE(title->width(), title->sizeHint().width());
+        QCOMPARE(text->width(), text->sizeHint().width());
+        const QRect t(title->mapTo(view.get(), QPoint()), title->size());
+        const QRect s(text->mapTo(view.get(), QPoint()), text->size());
+        if (rightToLeft)
+            QCOMPARE(t.left() - (s.right() + 1), 8);
+        else
+            QCOMPARE(s.left() - (t.right() + 1), 8);
     }
 
     // "Koşullu" is filled as it opens: downloads first, a divider, then the
@@ -479,6 +538,26 @@ private slots:
         auto* view = popover->findChild<MenuView*>();
         QCOMPARE(view->height(), view->heightForWidth(MenuView::kWidth));
         Updater::shared().setState(Updater::State::idle());
+    }
+
+    // The popover has an edge of its own, so it stands apart from a window
+    // of the same colour behind it; clicks at the edge still reach the view.
+    void popoverHasAnEdge()
+    {
+        Services services;
+        StatusItem item;
+        item.setPopoverContent(services.makeView(m_recorder).release());
+        item.togglePopover();
+        QWidget* popover = item.popover();
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        QCOMPARE(popover->width(), MenuView::kWidth);
+        const QImage image = popover->grab().toImage();
+        const QColor inside = image.pixelColor(6, image.height() / 2);
+        for (const QPoint& edge : {QPoint(0, image.height() / 2), QPoint(image.width() - 1, image.height() / 2),
+                                   QPoint(image.width() / 2, 0), QPoint(image.width() / 2, image.height() - 1)})
+            QVERIFY2(image.pixelColor(edge) != inside, qPrintable(QStringLiteral("%1,%2").arg(edge.x()).arg(edge.y())));
+        QWidget* quit = popover->findChild<QWidget*>(QStringLiteral("quitButton"));
+        QCOMPARE(popover->childAt(quit->mapTo(popover, quit->rect().center())), quit);
     }
 
     void runningApps_data()

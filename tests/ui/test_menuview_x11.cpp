@@ -175,6 +175,33 @@ private slots:
         QCOMPARE(status->text(), QStringLiteral("Kapalı"));
     }
 
+    // A program with an installed desktop entry is offered by the entry's
+    // name in the user's language, as the desktop's menus name it.
+    void programsAreNamedByTheirDesktopEntry()
+    {
+        const QString folder = QuilloTest::root() + QStringLiteral("/home/.local/share/applications");
+        QVERIFY(QDir().mkpath(folder));
+        QFile entry(folder + QStringLiteral("/yerelapp.desktop"));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Local App\nName[tr]=Yerel Uygulama\nExec=true\n");
+        entry.close();
+        const QByteArray language = qgetenv("LANGUAGE");
+        qputenv("LANGUAGE", "tr_TR");
+        Client client({"YerelApp:normal"});
+        QVERIFY(client.pid > 0);
+        auto nameOf = [&] {
+            for (const RunningApplication& app : MenuView::runningApps())
+                if (app.pid == client.pid)
+                    return app.name;
+            return QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(nameOf(), QStringLiteral("Yerel Uygulama"), 10000);
+        qputenv("LANGUAGE", "de");
+        QCOMPARE(nameOf(), QStringLiteral("Local App"));
+        qputenv("LANGUAGE", language);
+        entry.remove();
+    }
+
     // A click on a text row puts the text on the clipboard that other
     // programs read, closes the popover and confirms.
     void rowTextReachesTheClipboard()
