@@ -50,7 +50,10 @@ CaptureSettings::CaptureSettings(QWidget* parent)
     m_change = new QPushButton(Tr::text("Değiştir…"), this);
     m_change->setObjectName(QStringLiteral("changeFolderButton"));
     connect(m_change, &QPushButton::clicked, this, &CaptureSettings::chooseFolder);
-    folderRow->addWidget(m_folderLabel, 1);
+    // The path at the leading edge (the right one in a right-to-left window),
+    // the button at the trailing one; a long path gives up its middle.
+    folderRow->addWidget(m_folderLabel);
+    folderRow->addStretch(1);
     folderRow->addSpacing(8);
     folderRow->addWidget(m_change);
     column->addLayout(folderRow);

@@ -44,6 +44,7 @@
 
 using Tab = SettingsView::Tab;
 Q_DECLARE_METATYPE(std::optional<SettingsView::Tab>)
+Q_DECLARE_METATYPE(Qt::LayoutDirection)
 
 namespace {
 
@@ -563,6 +564,45 @@ private slots:
         QVERIFY(shown.endsWith(QStringLiteral("Görüntüleri")));
         QVERIFY(page->folderLabel()->fontMetrics().horizontalAdvance(shown) <= page->folderLabel()->width());
         Defaults::standard().remove(QStringLiteral("kayitKlasoru"));
+    }
+
+    // The path reads left to right in every language, and stands where the
+    // column starts: at the left, or at the right in a right-to-left window.
+    void folderStandsAtTheLeadingEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("folder");
+        const QString longFolder = QStringLiteral("/home/kullanici/") + QStringLiteral("uzun-klasör/").repeated(20);
+        QTest::newRow("left to right, short") << Qt::LeftToRight << QStringLiteral("/tmp/Görüntüler");
+        QTest::newRow("right to left, short") << Qt::RightToLeft << QStringLiteral("/tmp/Görüntüler");
+        QTest::newRow("right to left, long") << Qt::RightToLeft << longFolder;
+    }
+
+    void folderStandsAtTheLeadingEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, folder);
+        Defaults::standard().set(QStringLiteral("kayitKlasoru"), folder);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto* page = new CaptureSettings(&window);
+        page->setFixedWidth(504);
+        window.show();
+        Defaults::standard().remove(QStringLiteral("kayitKlasoru"));
+        ElidedLabel* label = page->folderLabel();
+        QCOMPARE(label->layoutDirection(), Qt::LeftToRight);
+        const int left = label->mapTo(page, QPoint(0, 0)).x();
+        const int right = left + label->fontMetrics().horizontalAdvance(label->shownText());
+        if (direction == Qt::LeftToRight)
+            QCOMPARE(left, 0);
+        else
+            // (a shortened path may end up to one character short of it)
+            QVERIFY2(right <= page->width() && page->width() - right <= label->fontMetrics().horizontalAdvance('M'),
+                     qPrintable(QString("text ends at %1 of %2").arg(right).arg(page->width())));
+        QVERIFY(left >= 0);
+        // Clear of the button, whichever side it is on.
+        const QRect button(page->changeButton()->mapTo(page, QPoint(0, 0)), page->changeButton()->size());
+        QVERIFY(right <= button.left() || left >= button.right());
     }
 
     void editorSwitch()
