@@ -517,27 +517,38 @@ private slots:
 
     // --- Screenshot page -----------------------------------------------------
 
+    // The chooser opens where shots go now (the home folder while that one is
+    // missing); only a confirmed choice is stored.
     void folderChooser_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("a folder chosen") << QuilloTest::root() + "/Görüntüler";
-        QTest::newRow("cancelled") << QString();
+        QTest::addColumn<bool>("desktopExists");
+        QTest::newRow("a folder chosen") << QuilloTest::root() + "/Görüntüler" << true;
+        QTest::newRow("cancelled, no desktop folder") << QString() << false;
     }
 
     void folderChooser()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, desktopExists);
         Defaults::standard().remove(QStringLiteral("kayitKlasoru"));
-        int asked = 0;
-        CaptureSettings::setFolderChooser([&](QWidget*) {
-            ++asked;
+        const QString home = QuilloTest::root() + "/home";
+        const QString desktop = home + "/Desktop";
+        if (desktopExists)
+            QVERIFY(QDir().mkpath(desktop));
+        else
+            QDir(desktop).removeRecursively();
+        if (!answer.isEmpty())
+            QVERIFY(QDir().mkpath(answer));
+        QStringList starts;
+        CaptureSettings::setFolderChooser([&](QWidget*, const QString& start) {
+            starts << start;
             return answer;
         });
         CaptureSettings page;
-        const QString desktop = QuilloTest::root() + "/home/Desktop";
         QCOMPARE(page.folder(), desktop);
         page.changeButton()->click();
-        QCOMPARE(asked, 1);
+        QCOMPARE(starts, QStringList{desktopExists ? desktop : home});
         if (answer.isEmpty()) {
             QVERIFY(!Defaults::standard().contains(QStringLiteral("kayitKlasoru")));
             QCOMPARE(page.folderLabel()->text(), desktop);
@@ -545,7 +556,11 @@ private slots:
             QCOMPARE(Defaults::standard().stringValue(QStringLiteral("kayitKlasoru")), std::optional(answer));
             QCOMPARE(page.folderLabel()->text(), answer);
             QCOMPARE(CaptureSettings().folder(), answer);
+            // Asked again, it opens in the folder just chosen.
+            page.changeButton()->click();
+            QCOMPARE(starts.last(), answer);
         }
+        QVERIFY(QDir().mkpath(desktop));
     }
 
     void longFolderIsShortenedInTheMiddle()
