@@ -138,6 +138,11 @@ ShortcutRow::ShortcutRow(const Hotkeys::Shortcut& shortcut, Hotkeys& hotkeys, QW
             start();
     });
     connect(m_default, &QPushButton::clicked, this, [this] {
+        // Resetting registers the shortcut at once: a recording (this row's
+        // or another's) ends first, or that key would act instead of being
+        // recorded.
+        if (ShortcutRow* row = recording())
+            row->stop();
         m_hotkeys.reset(m_shortcut.id);
         m_error.clear();
         refresh();

@@ -310,6 +310,36 @@ private slots:
         QCOMPARE(center->registeredCount(), 5);
     }
 
+    // "Varsayılan" puts a shortcut back in force at once, so it ends any
+    // recording: this row's or another's.
+    void defaultButtonEndsRecording_data()
+    {
+        QTest::addColumn<bool>("sameRow");
+        QTest::newRow("the recording row") << true;
+        QTest::newRow("another row") << false;
+    }
+
+    void defaultButtonEndsRecording()
+    {
+        QFETCH(bool, sameRow);
+        Defaults::standard().set(Hotkeys::settingsKey(Hotkeys::kShelf), QVariantList{40, kCtrl | kOpt});
+        ShortcutRow* shelf = addRow(Hotkeys::kShelf);
+        ShortcutRow* area = addRow(Hotkeys::kAreaCapture);
+        showWindow();
+        ShortcutRow* recorder = sameRow ? shelf : area;
+        recorder->start();
+        QCOMPARE(center->registeredCount(), 0);
+        shelf->defaultButton()->click();
+        QVERIFY(!recorder->isRecording());
+        QVERIFY(!ShortcutRow::recordingRow());
+        QCOMPARE(hotkeys->binding(Hotkeys::kShelf), Binding(29, kCmd | kShift));
+        QCOMPARE(center->registeredCount(), 5);
+        QCOMPARE(center->registered(Hotkeys::kShelf), std::optional<Binding>(Binding(29, kCmd | kShift)));
+        // Keys reach the window again; nothing is recorded.
+        QTest::keyClick(window.get(), Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier);
+        QCOMPARE(hotkeys->binding(Hotkeys::kAreaCapture), Binding(19, kCmd | kShift));
+    }
+
     void rowGoneMidRecording_data()
     {
         QTest::addColumn<bool>("deleteIt");
