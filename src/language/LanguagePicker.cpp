@@ -22,9 +22,12 @@ LanguagePicker::LanguagePicker(QWidget* parent)
     for (const AppLanguage::Language& language : AppLanguage::languages())
         m_combo->addItem(language.name, language.code);
     m_combo->setCurrentIndex(qMax(0, m_combo->findData(m_code)));
+    // The choices right after the label, filling the rest of the row (the
+    // settings page holds the row to 320 points), so the list never floats
+    // halfway along it.
+    layout->setSpacing(8);
     layout->addWidget(m_label);
-    layout->addStretch();
-    layout->addWidget(m_combo);
+    layout->addWidget(m_combo, 1);
     connect(m_combo, &QComboBox::activated, this, [this](int index) {
         choose(m_combo->itemData(index).toString());
     });

@@ -92,8 +92,15 @@ PLVEylemListesi::PLVEylemListesi(const QList<PLVEylem>& eylemler, const QList<QU
 QString PLVEylemListesi::baslik(const QList<QUrl>& dosyalar)
 {
     QString metin = PLVMetin::t(u"Birlikte Çalış"_s);
-    if (dosyalar.size() == 1)
-        metin += u" — "_s + QFileInfo(dosyalar.constFirst().path()).fileName();
+    if (dosyalar.size() == 1) {
+        // The last part of the path, also for a folder given with a closing
+        // slash ("/a/Belgeler/" → "Belgeler").
+        QString yol = dosyalar.constFirst().path();
+        while (yol.size() > 1 && yol.endsWith(u'/'))
+            yol.chop(1);
+        const QString ad = QFileInfo(yol).fileName();
+        metin += u" — "_s + (ad.isEmpty() ? yol : ad);
+    }
     return metin;
 }
 

@@ -54,22 +54,45 @@ bool isModifierKey(int key)
 
 constexpr uint32_t kEscape = 53;
 
-// The key button draws its text in its own direction: "⇧⌘V" reads left to
-// right in a right-to-left window too (a painter otherwise takes the
-// application's direction).
+// The text on the orange key button while recording.
+const QColor kOnOrange(0x1d, 0x1d, 0x1f);
+
+// The key button. A binding ("⇧⌘V") reads left to right in a right-to-left
+// window too (a painter otherwise takes the application's direction); the
+// recording prompt is a sentence and reads in the window's direction. A text
+// wider than the button's minimum keeps room on both sides.
 class KeyButton : public QPushButton {
 public:
+    static constexpr int kPadding = 10;
+
     using QPushButton::QPushButton;
+
+    void setPrompt(bool prompt)
+    {
+        m_prompt = prompt;
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QPushButton::sizeHint();
+        size.setWidth(qMax(size.width(), fontMetrics().horizontalAdvance(text()) + 2 * kPadding));
+        return size;
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
-        painter.setLayoutDirection(layoutDirection());
+        const QWidget* row = parentWidget();
+        painter.setLayoutDirection(m_prompt && row ? row->layoutDirection() : Qt::LeftToRight);
         QStyleOptionButton option;
         initStyleOption(&option);
         painter.drawControl(QStyle::CE_PushButton, option);
     }
+
+private:
+    bool m_prompt = false;
 };
 
 } // namespace
@@ -115,6 +138,11 @@ ShortcutRow::ShortcutRow(const Hotkeys::Shortcut& shortcut, Hotkeys& hotkeys, QW
             start();
     });
     connect(m_default, &QPushButton::clicked, this, [this] {
+        // Resetting registers the shortcut at once: a recording (this row's
+        // or another's) ends first, or that key would act instead of being
+        // recorded.
+        if (ShortcutRow* row = recording())
+            row->stop();
         m_hotkeys.reset(m_shortcut.id);
         m_error.clear();
         refresh();
@@ -251,11 +279,15 @@ void ShortcutRow::hideEvent(QHideEvent* event)
 void ShortcutRow::refresh()
 {
     const auto [key, mods] = m_hotkeys.binding(m_shortcut.id);
+    auto* keyButton = static_cast<KeyButton*>(m_key);
+    keyButton->setPrompt(m_recording);
     if (m_recording) {
         m_key->setText(Tr::text("Kısayola bas…"));
+        // Tinted orange; the text dark, readable on the orange face in both
+        // appearances (white on it is not).
         QPalette p = m_key->palette();
         p.setColor(QPalette::Button, Theme::orange());
-        p.setColor(QPalette::ButtonText, Qt::white);
+        p.setColor(QPalette::ButtonText, kOnOrange);
         m_key->setPalette(p);
     } else {
         m_key->setText(Hotkeys::describe(key, mods));

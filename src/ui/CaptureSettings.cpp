@@ -7,7 +7,9 @@
 #include "theme/Switch.h"
 #include "theme/Text.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -50,7 +52,10 @@ CaptureSettings::CaptureSettings(QWidget* parent)
     m_change = new QPushButton(Tr::text("Değiştir…"), this);
     m_change->setObjectName(QStringLiteral("changeFolderButton"));
     connect(m_change, &QPushButton::clicked, this, &CaptureSettings::chooseFolder);
-    folderRow->addWidget(m_folderLabel, 1);
+    // The path at the leading edge (the right one in a right-to-left window),
+    // the button at the trailing one; a long path gives up its middle.
+    folderRow->addWidget(m_folderLabel);
+    folderRow->addStretch(1);
     folderRow->addSpacing(8);
     folderRow->addWidget(m_change);
     column->addLayout(folderRow);
@@ -69,11 +74,15 @@ CaptureSettings::CaptureSettings(QWidget* parent)
 void CaptureSettings::chooseFolder()
 {
     QPointer<CaptureSettings> self(this);
+    // The chooser opens where shots go now (Qt's own start would be the
+    // program's working directory, whatever that happens to be), or in the
+    // home folder while that folder does not exist.
+    const QString start = QFileInfo(m_folder).isDir() ? m_folder : QDir::homePath();
     QString chosen;
     if (const FolderChooser& chooser = folderChooser())
-        chosen = chooser(this);
+        chosen = chooser(this, start);
     else
-        chosen = QFileDialog::getExistingDirectory(this);
+        chosen = QFileDialog::getExistingDirectory(this, QString(), start);
     // The chooser runs a loop of its own: the page may be gone by now.
     if (!self || chosen.isEmpty())
         return;

@@ -15,9 +15,10 @@ class Switch;
 class CaptureSettings : public QWidget {
     Q_OBJECT
 public:
-    // Asks the user for a folder; empty when cancelled. The default is the
-    // platform's folder chooser (QFileDialog::getExistingDirectory).
-    using FolderChooser = std::function<QString(QWidget* parent)>;
+    // Asks the user for a folder, starting in `start`; empty when cancelled.
+    // The default is the platform's folder chooser
+    // (QFileDialog::getExistingDirectory).
+    using FolderChooser = std::function<QString(QWidget* parent, const QString& start)>;
     static void setFolderChooser(FolderChooser chooser);
 
     explicit CaptureSettings(QWidget* parent = nullptr);

@@ -804,6 +804,8 @@ private slots:
         QTest::newRow("no file") << QList<QUrl>{} << u"Birlikte Çalış"_s;
         QTest::newRow("one file") << QList<QUrl>{a} << u"Birlikte Çalış — Ekran Görüntüsü 1.png"_s;
         QTest::newRow("two files") << QList<QUrl>{a, b} << u"Birlikte Çalış"_s;
+        QTest::newRow("one folder") << QList<QUrl>{QUrl::fromLocalFile(u"/tmp/Belgeler/"_s)}
+                                    << u"Birlikte Çalış — Belgeler"_s;
     }
     void actionListHeading()
     {

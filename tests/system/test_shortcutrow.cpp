@@ -1,5 +1,6 @@
 // The shortcut recorder, headless: a fake hot-key service, an injected key
 // mapper (Qt key → stored key code) and a beep counter.
+#include "language/Tr.h"
 #include "platform/Defaults.h"
 #include "platform/KeyCodes.h"
 #include "support/FakeHotKeyCenter.h"
@@ -13,7 +14,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
+#include <cmath>
 #include <memory>
 
 using Binding = std::pair<uint32_t, uint32_t>;
@@ -43,6 +46,18 @@ std::optional<uint32_t> mapKey(const QKeyEvent& event)
 }
 
 enum class Caption { None, Reserved, Refused };
+
+// The contrast ratio of two colours (WCAG), from 1 to 21.
+double contrast(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 
 } // namespace
 
@@ -208,6 +223,38 @@ private slots:
         }
     }
 
+    // The prompt shown while recording is longer than a binding in every
+    // language: it stays inside the button with room on both sides, and
+    // reads on the orange face.
+    void promptFitsTheKeyButton_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char* code : {"tr", "en", "de", "ru", "ar", "ja"})
+            QTest::newRow(code) << QString::fromLatin1(code);
+    }
+
+    void promptFitsTheKeyButton()
+    {
+        QFETCH(QString, code);
+        Tr::install(code);
+        ShortcutRow* row = addRow(Hotkeys::kPastePanel);
+        window->setFixedWidth(504); // the settings page's
+        showWindow();
+        row->start();
+        QPushButton* key = row->keyButton();
+        QTRY_COMPARE(key->width(), key->sizeHint().width());
+        QStyleOptionButton option;
+        option.initFrom(key);
+        option.rect = key->rect();
+        const QRect contents = key->style()->subElementRect(QStyle::SE_PushButtonContents, &option, key);
+        const int text = key->fontMetrics().horizontalAdvance(key->text());
+        const QPalette palette = key->palette();
+        row->stop();
+        Tr::install(QStringLiteral("tr"));
+        QVERIFY2(contents.width() - text >= 2 * 6, qPrintable(QString("%1 in %2").arg(text).arg(contents.width())));
+        QVERIFY(contrast(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)) >= 4.5);
+    }
+
     void grabRefusedByTheSystem()
     {
         ShortcutRow* row = addRow(Hotkeys::kAreaCapture);
@@ -261,6 +308,36 @@ private slots:
         QCOMPARE(hotkeys->binding(Hotkeys::kAreaCapture), Binding(40, kCmd | kShift));
         QCOMPARE(hotkeys->binding(Hotkeys::kPastePanel), Binding(9, kCmd | kShift));
         QCOMPARE(center->registeredCount(), 5);
+    }
+
+    // "Varsayılan" puts a shortcut back in force at once, so it ends any
+    // recording: this row's or another's.
+    void defaultButtonEndsRecording_data()
+    {
+        QTest::addColumn<bool>("sameRow");
+        QTest::newRow("the recording row") << true;
+        QTest::newRow("another row") << false;
+    }
+
+    void defaultButtonEndsRecording()
+    {
+        QFETCH(bool, sameRow);
+        Defaults::standard().set(Hotkeys::settingsKey(Hotkeys::kShelf), QVariantList{40, kCtrl | kOpt});
+        ShortcutRow* shelf = addRow(Hotkeys::kShelf);
+        ShortcutRow* area = addRow(Hotkeys::kAreaCapture);
+        showWindow();
+        ShortcutRow* recorder = sameRow ? shelf : area;
+        recorder->start();
+        QCOMPARE(center->registeredCount(), 0);
+        shelf->defaultButton()->click();
+        QVERIFY(!recorder->isRecording());
+        QVERIFY(!ShortcutRow::recordingRow());
+        QCOMPARE(hotkeys->binding(Hotkeys::kShelf), Binding(29, kCmd | kShift));
+        QCOMPARE(center->registeredCount(), 5);
+        QCOMPARE(center->registered(Hotkeys::kShelf), std::optional<Binding>(Binding(29, kCmd | kShift)));
+        // Keys reach the window again; nothing is recorded.
+        QTest::keyClick(window.get(), Qt::Key_K, Qt::MetaModifier | Qt::ShiftModifier);
+        QCOMPARE(hotkeys->binding(Hotkeys::kAreaCapture), Binding(19, kCmd | kShift));
     }
 
     void rowGoneMidRecording_data()

@@ -44,6 +44,7 @@
 
 using Tab = SettingsView::Tab;
 Q_DECLARE_METATYPE(std::optional<SettingsView::Tab>)
+Q_DECLARE_METATYPE(Qt::LayoutDirection)
 
 namespace {
 
@@ -516,27 +517,38 @@ private slots:
 
     // --- Screenshot page -----------------------------------------------------
 
+    // The chooser opens where shots go now (the home folder while that one is
+    // missing); only a confirmed choice is stored.
     void folderChooser_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("a folder chosen") << QuilloTest::root() + "/Görüntüler";
-        QTest::newRow("cancelled") << QString();
+        QTest::addColumn<bool>("desktopExists");
+        QTest::newRow("a folder chosen") << QuilloTest::root() + "/Görüntüler" << true;
+        QTest::newRow("cancelled, no desktop folder") << QString() << false;
     }
 
     void folderChooser()
     {
         QFETCH(QString, answer);
+        QFETCH(bool, desktopExists);
         Defaults::standard().remove(QStringLiteral("kayitKlasoru"));
-        int asked = 0;
-        CaptureSettings::setFolderChooser([&](QWidget*) {
-            ++asked;
+        const QString home = QuilloTest::root() + "/home";
+        const QString desktop = home + "/Desktop";
+        if (desktopExists)
+            QVERIFY(QDir().mkpath(desktop));
+        else
+            QDir(desktop).removeRecursively();
+        if (!answer.isEmpty())
+            QVERIFY(QDir().mkpath(answer));
+        QStringList starts;
+        CaptureSettings::setFolderChooser([&](QWidget*, const QString& start) {
+            starts << start;
             return answer;
         });
         CaptureSettings page;
-        const QString desktop = QuilloTest::root() + "/home/Desktop";
         QCOMPARE(page.folder(), desktop);
         page.changeButton()->click();
-        QCOMPARE(asked, 1);
+        QCOMPARE(starts, QStringList{desktopExists ? desktop : home});
         if (answer.isEmpty()) {
             QVERIFY(!Defaults::standard().contains(QStringLiteral("kayitKlasoru")));
             QCOMPARE(page.folderLabel()->text(), desktop);
@@ -544,7 +556,11 @@ private slots:
             QCOMPARE(Defaults::standard().stringValue(QStringLiteral("kayitKlasoru")), std::optional(answer));
             QCOMPARE(page.folderLabel()->text(), answer);
             QCOMPARE(CaptureSettings().folder(), answer);
+            // Asked again, it opens in the folder just chosen.
+            page.changeButton()->click();
+            QCOMPARE(starts.last(), answer);
         }
+        QVERIFY(QDir().mkpath(desktop));
     }
 
     void longFolderIsShortenedInTheMiddle()
@@ -563,6 +579,45 @@ private slots:
         QVERIFY(shown.endsWith(QStringLiteral("Görüntüleri")));
         QVERIFY(page->folderLabel()->fontMetrics().horizontalAdvance(shown) <= page->folderLabel()->width());
         Defaults::standard().remove(QStringLiteral("kayitKlasoru"));
+    }
+
+    // The path reads left to right in every language, and stands where the
+    // column starts: at the left, or at the right in a right-to-left window.
+    void folderStandsAtTheLeadingEdge_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::addColumn<QString>("folder");
+        const QString longFolder = QStringLiteral("/home/kullanici/") + QStringLiteral("uzun-klasör/").repeated(20);
+        QTest::newRow("left to right, short") << Qt::LeftToRight << QStringLiteral("/tmp/Görüntüler");
+        QTest::newRow("right to left, short") << Qt::RightToLeft << QStringLiteral("/tmp/Görüntüler");
+        QTest::newRow("right to left, long") << Qt::RightToLeft << longFolder;
+    }
+
+    void folderStandsAtTheLeadingEdge()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QFETCH(QString, folder);
+        Defaults::standard().set(QStringLiteral("kayitKlasoru"), folder);
+        QWidget window;
+        window.setLayoutDirection(direction);
+        auto* page = new CaptureSettings(&window);
+        page->setFixedWidth(504);
+        window.show();
+        Defaults::standard().remove(QStringLiteral("kayitKlasoru"));
+        ElidedLabel* label = page->folderLabel();
+        QCOMPARE(label->layoutDirection(), Qt::LeftToRight);
+        const int left = label->mapTo(page, QPoint(0, 0)).x();
+        const int right = left + label->fontMetrics().horizontalAdvance(label->shownText());
+        if (direction == Qt::LeftToRight)
+            QCOMPARE(left, 0);
+        else
+            // (a shortened path may end up to one character short of it)
+            QVERIFY2(right <= page->width() && page->width() - right <= label->fontMetrics().horizontalAdvance('M'),
+                     qPrintable(QString("text ends at %1 of %2").arg(right).arg(page->width())));
+        QVERIFY(left >= 0);
+        // Clear of the button, whichever side it is on.
+        const QRect button(page->changeButton()->mapTo(page, QPoint(0, 0)), page->changeButton()->size());
+        QVERIFY(right <= button.left() || left >= button.right());
     }
 
     void editorSwitch()
