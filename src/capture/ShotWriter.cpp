@@ -1,6 +1,7 @@
 #include "capture/ShotWriter.h"
 
 #include "capture/PngBands.h"
+#include "platform/ScreenGrabber.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -197,6 +198,23 @@ QByteArray ShotWriter::encodePng(const QImage& image, const PngOptions& options)
     return png;
 }
 
+QByteArray ShotWriter::encodePng(ScreenBands& bands)
+{
+    ++encoded;
+    const PngOptions options;
+    const QSize size = bands.size();
+    PngBands png(size.width(), size.height(), false,
+                 {options.level, options.strategy, bands.dotsPerMeterX(), bands.dotsPerMeterY()});
+    for (int rows = 0; rows < size.height();) {
+        const QImage band = bands.next();
+        if (band.isNull())
+            return {};
+        rows += band.height();
+        png.add(band);
+    }
+    return png.finish();
+}
+
 int ShotWriter::encodings()
 {
     return encoded.load();
@@ -205,7 +223,7 @@ int ShotWriter::encodings()
 ShotWriter::Result ShotWriter::run(const Job& job)
 {
     Result result;
-    result.png = encodePng(job.image);
+    result.png = job.bands ? encodePng(*job.bands) : encodePng(job.image);
     // The compressing threads' freed memory stays in their own heaps,
     // apart from the main one, until it is handed back.
     malloc_trim(0);

@@ -157,6 +157,8 @@ private slots:
     void pngKeepsEveryPixel();
     void pngFromBands_data();
     void pngFromBands();
+    void screenReadInBands_data();
+    void screenReadInBands();
     void editorOffEncodesOnce();
     void secondShotWhileFirstEncodes();
     void quittingFinishesShotsInProgress();
@@ -972,6 +974,41 @@ void TestCapture::pngFromBands()
     QCOMPARE(back.hasAlphaChannel(), alpha);
     QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(back.dotsPerMeterX(), 3780);
+}
+
+void TestCapture::screenReadInBands_data()
+{
+    QTest::addColumn<int>("bandsBeforeFailure");
+    QTest::newRow("every band") << -1;
+    QTest::newRow("a band cannot be read") << 3;
+}
+
+void TestCapture::screenReadInBands()
+{
+    // With the editor off a full-screen shot is read in bands where the
+    // grabber can: one encode, the same bytes in the file and on the
+    // clipboard; a band that cannot be read leaves neither, and says so.
+    QFETCH(int, bandsBeforeFailure);
+    m_grabber->banded = true;
+    m_grabber->bandsBeforeFailure = bandsBeforeFailure;
+    const int before = ShotWriter::encodings();
+    Capture::shared().start(Capture::Kind::Full);
+    if (bandsBeforeFailure >= 0) {
+        QTRY_COMPARE(toastText(), QStringLiteral("Ekran görüntüsü alınamadı: Ekran okunamadı"));
+        QVERIFY(QDir(m_shots.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(clipboardPng().isNull());
+        return;
+    }
+    QTRY_VERIFY(!clipboardPng().isNull());
+    QVERIFY(toastText().startsWith("Kopyalandı ve kaydedildi: "));
+    QCOMPARE(ShotWriter::encodings() - before, 1);
+    QCOMPARE(m_grabber->screenRequests.size(), 1);
+    QCOMPARE(clipboardPng().size(), m_grabber->screenRequests.first().pixels.size());
+    QCOMPARE(clipboardPng().pixelColor(5, 40), m_grabber->colour);
+    const QString name = QDir(m_shots.path()).entryList(QDir::Files).value(0);
+    QFile file(m_shots.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("image/png"), file.readAll());
 }
 
 void TestCapture::editorOffEncodesOnce()
