@@ -461,12 +461,13 @@ void writeBands(std::shared_ptr<ScreenBands> bands, double scale, Capture::SaveD
 
 void Capture::deliver(std::shared_ptr<ScreenBands> bands, double scale)
 {
-    Sounds::play(QStringLiteral("screen-capture"));
+    // The writer starts reading the bands first.
     writeBands(std::move(bands), scale, [](const std::optional<QString>& path) {
         if (path)
             Toast::show(Tr::f("Kopyalandı ve kaydedildi: %@", {QFileInfo(*path).fileName()}),
                         QStringLiteral("camera.viewfinder"));
     });
+    Sounds::play(QStringLiteral("screen-capture"));
 }
 
 void Capture::saveAsync(const QImage& image, const QString& folder, SaveDone done)

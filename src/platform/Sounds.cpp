@@ -1,6 +1,7 @@
 #include "platform/Sounds.h"
 
 #ifdef QUILLO_HAVE_CANBERRA
+#include <QThreadPool>
 #include <canberra.h>
 #include <dlfcn.h>
 #endif
@@ -52,12 +53,20 @@ void play(const QString& name)
         return;
     }
 #ifdef QUILLO_HAVE_CANBERRA
-    const Canberra& c = canberra();
-    if (c.context) {
-        const QByteArray id = name.toUtf8();
-        // Asynchronous: canberra plays on its own thread and returns at once.
-        c.play(c.context, 0, CA_PROP_EVENT_ID, id.constData(), nullptr);
-    }
+    // Canberra plays on a thread of its own, but opening the device and
+    // reading the sound before that take milliseconds (tens the first
+    // time, with the library loaded): never on the caller's thread. One
+    // thread, so sounds keep their order.
+    static QThreadPool* player = [] {
+        auto* pool = new QThreadPool();
+        pool->setMaxThreadCount(1);
+        return pool;
+    }();
+    player->start([id = name.toUtf8()] {
+        const Canberra& c = canberra();
+        if (c.context)
+            c.play(c.context, 0, CA_PROP_EVENT_ID, id.constData(), nullptr);
+    });
 #endif
 }
 
