@@ -122,15 +122,19 @@ void AppDelegate::applicationDidFinishLaunching()
     Shelf& shelf = Shelf::shared();
     Hotkeys& hotkeys = Hotkeys::shared();
 
-    // 3 and 5. The popover and its menu view, with the tools it leads to.
+    // 3 and 5. The popover and its menu view, with the tools it leads to;
+    // the view is built when the popover first opens.
     MenuView::setActions(menuActions());
     QPointer<AppDelegate> self(this);
-    auto* menu = new MenuView([self] {
-        if (self && self->m_statusItem)
-            self->m_statusItem->closePopover();
-    }, store, keepAwake, shelf, hotkeys);
-    menu->setLayoutDirection(AppLanguage::isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
-    m_statusItem->setPopoverContent(menu);
+    m_statusItem->setPopoverContentFactory([self, store = &store, keepAwake = &keepAwake, shelf = &shelf,
+                                            hotkeys = &hotkeys] {
+        auto* menu = new MenuView([self] {
+            if (self && self->m_statusItem)
+                self->m_statusItem->closePopover();
+        }, *store, *keepAwake, *shelf, *hotkeys);
+        menu->setLayoutDirection(AppLanguage::isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
+        return menu;
+    });
     m_statusItem->show();
 
     // 6. The services.

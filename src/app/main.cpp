@@ -65,6 +65,10 @@ int main(int argc, char** argv)
     // itself, the allocator raises this threshold after the first large
     // free and then keeps every later shot's freed images in its heap.
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // Threads share one heap besides the main thread's: each heap of its
+    // own keeps a few hundred kilobytes, and the program's threads (Qt's
+    // pools, the shot compressors, the network) are many and mostly idle.
+    mallopt(M_ARENA_MAX, 2);
 
     // Global shortcuts, window lists and synthesised keys need X11: under a
     // Wayland session the program runs through XWayland.

@@ -298,6 +298,16 @@ void Capture::captureRect(const QRectF& rect, QScreen* target)
         const double scale = screen->devicePixelRatio();
         const QRect source = CaptureGeometry::sourcePixels(rect, screen->geometry(), scale);
         const QSize output = CaptureGeometry::outputSize(rect.size(), scale);
+        // Straight to a file and the clipboard: the screen is encoded band
+        // by band as it is read, never whole in memory, and this thread only
+        // asks for it.
+        if (!openEditor() && output == source.size()) {
+            if (std::shared_ptr<ScreenBands> bands = ScreenGrabber::shared().requestBands(screen, source)) {
+                hidden.reset();
+                self->deliver(std::move(bands), scale);
+                return;
+            }
+        }
         QString error;
         const QImage image = ScreenGrabber::shared().grabScreen(screen, source, output, &error);
         hidden.reset();
@@ -407,11 +417,13 @@ void putOnClipboard(const QImage& image, double scale, const QByteArray& png)
 
 // Encodes `image` once, for the clipboard (`copy`), for a file in `folder`
 // (`save`, the shots folder when empty), or both; finishes on the main thread.
-void writeShot(const QImage& image, bool copy, double scale, bool save, const QString& folder,
-               std::function<void()> copied, Capture::SaveDone saved)
+void writeShot(const QImage& image, std::shared_ptr<ScreenBands> bands, bool copy, double scale, bool save,
+               const QString& folder, std::function<void()> copied, Capture::SaveDone saved)
 {
+    const bool banded = bands != nullptr;
     ShotWriter::Job job;
     job.image = image;
+    job.bands = std::move(bands);
     job.save = save;
     if (save) {
         job.folder = folder.isEmpty() ? Capture::saveFolder() : folder;
@@ -419,8 +431,13 @@ void writeShot(const QImage& image, bool copy, double scale, bool save, const QS
         job.nameStem = Capture::fileName(QDateTime::currentDateTime()).chopped(4);
     }
     const QString dir = job.folder;
-    ShotWriter::shared().submit(std::move(job), [image, copy, scale, save, dir, copied = std::move(copied),
+    ShotWriter::shared().submit(std::move(job), [image, banded, copy, scale, save, dir, copied = std::move(copied),
                                                  saved = std::move(saved)](const ShotWriter::Result& result) {
+        // Bands that could not all be read leave no picture to fall back on.
+        if (banded && result.png.isEmpty()) {
+            Toast::show(Tr::f("Ekran görüntüsü alınamadı: %@", {Tr::text("Ekran okunamadı")}), kWarning);
+            return;
+        }
         if (copy) {
             putOnClipboard(image, scale, result.png);
             if (copied)
@@ -435,21 +452,37 @@ void writeShot(const QImage& image, bool copy, double scale, bool save, const QS
     });
 }
 
+void writeBands(std::shared_ptr<ScreenBands> bands, double scale, Capture::SaveDone saved)
+{
+    writeShot({}, std::move(bands), true, scale, true, {}, {}, std::move(saved));
+}
+
 } // namespace
+
+void Capture::deliver(std::shared_ptr<ScreenBands> bands, double scale)
+{
+    // The writer starts reading the bands first.
+    writeBands(std::move(bands), scale, [](const std::optional<QString>& path) {
+        if (path)
+            Toast::show(Tr::f("Kopyalandı ve kaydedildi: %@", {QFileInfo(*path).fileName()}),
+                        QStringLiteral("camera.viewfinder"));
+    });
+    Sounds::play(QStringLiteral("screen-capture"));
+}
 
 void Capture::saveAsync(const QImage& image, const QString& folder, SaveDone done)
 {
-    writeShot(image, false, 1, true, folder, {}, std::move(done));
+    writeShot(image, nullptr, false, 1, true, folder, {}, std::move(done));
 }
 
 void Capture::copyAsync(const QImage& image, double scale, std::function<void()> done)
 {
-    writeShot(image, true, scale, false, {}, std::move(done), {});
+    writeShot(image, nullptr, true, scale, false, {}, std::move(done), {});
 }
 
 void Capture::copyAndSaveAsync(const QImage& image, double scale, const QString& folder, SaveDone done)
 {
-    writeShot(image, true, scale, true, folder, {}, std::move(done));
+    writeShot(image, nullptr, true, scale, true, folder, {}, std::move(done));
 }
 
 bool Capture::finishPending(int timeoutMs)

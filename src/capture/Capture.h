@@ -93,6 +93,8 @@ private:
     void finish(const Selection& selection);
     void showOverlays(Kind kind, quint64 generation);
     void deliver(const QImage& image, double scale);
+    // The editor off: `bands` of the screen encoded as they are read.
+    void deliver(std::shared_ptr<ScreenBands> bands, double scale);
 
     QList<QPointer<SelectionOverlay>> m_overlays;
     quint64 m_generation = 0;

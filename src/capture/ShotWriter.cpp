@@ -1,5 +1,8 @@
 #include "capture/ShotWriter.h"
 
+#include "capture/PngBands.h"
+#include "platform/ScreenGrabber.h"
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QCoreApplication>
@@ -10,6 +13,7 @@
 #include <QtConcurrent>
 #include <atomic>
 #include <csetjmp>
+#include <malloc.h>
 #include <png.h>
 
 namespace {
@@ -184,10 +188,31 @@ QByteArray ShotWriter::encodePng(const QImage& image, const PngOptions& options)
         pixels = image.convertToFormat(QImage::Format_ARGB32);
     else if (!wide)
         pixels = image.convertToFormat(QImage::Format_RGB32);
+    // The default filter is written in bands on several threads.
+    if (options.filters == ShotWriter::PngOptions().filters)
+        return PngBands::encode(pixels, alpha, {options.level, options.strategy, pixels.dotsPerMeterX(),
+                                                pixels.dotsPerMeterY()});
     QByteArray png;
     if (!writePng(pixels, alpha, options, &png))
         return {};
     return png;
+}
+
+QByteArray ShotWriter::encodePng(ScreenBands& bands)
+{
+    ++encoded;
+    const PngOptions options;
+    const QSize size = bands.size();
+    PngBands png(size.width(), size.height(), false,
+                 {options.level, options.strategy, bands.dotsPerMeterX(), bands.dotsPerMeterY()});
+    for (int rows = 0; rows < size.height();) {
+        const QImage band = bands.next();
+        if (band.isNull())
+            return {};
+        rows += band.height();
+        png.add(band);
+    }
+    return png.finish();
 }
 
 int ShotWriter::encodings()
@@ -198,7 +223,10 @@ int ShotWriter::encodings()
 ShotWriter::Result ShotWriter::run(const Job& job)
 {
     Result result;
-    result.png = encodePng(job.image);
+    result.png = job.bands ? encodePng(*job.bands) : encodePng(job.image);
+    // The compressing threads' freed memory stays in their own heaps,
+    // apart from the main one, until it is handed back.
+    malloc_trim(0);
     if (!job.save || result.png.isEmpty() || !QFileInfo(job.folder).isDir())
         return result;
     // The name has one-second resolution: a clash gets the next free number,

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class ScreenBands;
+
 // Encodes shots as PNG, and writes shot files, on one worker thread, so a
 // large screenshot never holds up the interface. Jobs run one after another
 // and finish on the main thread in the order they were given, so two shots
@@ -18,9 +20,11 @@
 class ShotWriter : public QObject {
     Q_OBJECT
 public:
-    // What the worker is asked to do with one image.
+    // What the worker is asked to do with one image: `image`, or the
+    // screen's pixels read band by band from `bands` while they are encoded.
     struct Job {
         QImage image;
+        std::shared_ptr<ScreenBands> bands;
         bool save = false;
         QString folder;    // save: the folder, which must exist already
         QString nameStem;  // save: the file name before any " 2" and ".png"
@@ -51,13 +55,16 @@ public:
         int strategy = 0;   // Z_DEFAULT_STRATEGY
     };
 
-    // The worker's part, for any thread: PNG bytes of `image` (an opaque
-    // image with an alpha channel is written without one: same pixels,
-    // quicker) and, for a save, the file, created exclusively with " 2",
-    // " 3"… on a clash and removed again when it could not be fully written.
+    // The worker's part, for any thread: PNG bytes of the job's image or
+    // bands (an opaque image with an alpha channel is written without one:
+    // same pixels, quicker) and, for a save, the file, created exclusively
+    // with " 2", " 3"… on a clash and removed again when it could not be
+    // fully written.
     static Result run(const Job& job);
     static QByteArray encodePng(const QImage& image);
     static QByteArray encodePng(const QImage& image, const PngOptions& options);
+    // The PNG of every band `bands` gives (empty when one fails).
+    static QByteArray encodePng(ScreenBands& bands);
     // How many images were encoded since the program started.
     static int encodings();
 

@@ -115,20 +115,18 @@ bool viewable(xcb_connection_t* c, uint32_t window, bool* overrideRedirect = nul
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-// The root window's pixels at `native` (device pixels on the root), as an
-// RGB32 image that lives in the server's reply itself: a screen-sized shot
-// is then in memory once instead of twice, and is not copied. Null when the
-// screen is not plain 24-bit TrueColor at 32 bits a pixel in this machine's
-// byte order, or the read fails; the caller then reads through Qt.
-QImage rootPixels(const QRect& native)
+// The root of the only X screen of `c` when its pixels at `native` (device
+// pixels on the root) can be read as they are: plain 24-bit TrueColor at 32
+// bits a pixel in this machine's byte order, `native` inside it. Null
+// otherwise (several X screens, another depth or format: Qt knows those).
+const xcb_screen_t* plainRoot(xcb_connection_t* c, const QRect& native)
 {
-    xcb_connection_t* c = X11::connection();
     if (!c || native.isEmpty())
-        return {};
+        return nullptr;
     const xcb_setup_t* setup = xcb_get_setup(c);
     xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
     if (roots.rem != 1 || roots.data->root_depth != 24)
-        return {}; // several X screens, or another depth: Qt knows those
+        return nullptr;
     const xcb_screen_t* root = roots.data;
     bool wide = false;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
@@ -144,13 +142,15 @@ QImage rootPixels(const QRect& native)
     }
     if (!wide || !ourOrder || !plain || native.left() < 0 || native.top() < 0
         || native.right() >= root->width_in_pixels || native.bottom() >= root->height_in_pixels)
-        return {};
-    xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, int16_t(native.x()), int16_t(native.y()),
-                      uint16_t(native.width()), uint16_t(native.height()), ~0u),
-        nullptr);
-    const qsizetype pixels = qsizetype(native.width()) * native.height();
+        return nullptr;
+    return root;
+}
+
+// A get-image reply of `width` x `height` pixels as an RGB32 image that lives
+// in the reply itself (no copy); null, and the reply freed, when it is short.
+QImage imageOfReply(xcb_get_image_reply_t* reply, int width, int height)
+{
+    const qsizetype pixels = qsizetype(width) * height;
     if (!reply || xcb_get_image_data_length(reply) < pixels * 4) {
         free(reply);
         return {};
@@ -159,9 +159,120 @@ QImage rootPixels(const QRect& native)
     auto* data = reinterpret_cast<uint32_t*>(xcb_get_image_data(reply));
     for (qsizetype i = 0; i < pixels; ++i)
         data[i] |= 0xff000000u;
-    return QImage(reinterpret_cast<uchar*>(data), native.width(), native.height(), native.width() * 4,
-                  QImage::Format_RGB32, free, reply);
+    return QImage(reinterpret_cast<uchar*>(data), width, height, width * 4, QImage::Format_RGB32, free, reply);
 }
+
+// The root window's pixels at `native` (device pixels on the root), as an
+// RGB32 image that lives in the server's reply itself: a screen-sized shot
+// is then in memory once instead of twice, and is not copied. Null when the
+// root cannot be read so (plainRoot()) or the read fails; the caller then
+// reads through Qt.
+QImage rootPixels(const QRect& native)
+{
+    xcb_connection_t* c = X11::connection();
+    const xcb_screen_t* root = plainRoot(c, native);
+    if (!root)
+        return {};
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, int16_t(native.x()), int16_t(native.y()),
+                      uint16_t(native.width()), uint16_t(native.height()), ~0u),
+        nullptr);
+    return imageOfReply(reply, native.width(), native.height());
+}
+
+// A connection of the shots' own, opened at the first banded shot and kept:
+// Qt's own connection has a thread that reads every answer as soon as it
+// arrives, which would bring all the bands into memory at once.
+class BandConnection {
+public:
+    ~BandConnection() { xcb_disconnect(m_c); }
+    static std::shared_ptr<BandConnection> shared()
+    {
+        static std::shared_ptr<BandConnection> current;
+        if (!current || xcb_connection_has_error(current->m_c)) {
+            current.reset();
+            xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+            if (xcb_connection_has_error(c)) {
+                xcb_disconnect(c);
+                return nullptr;
+            }
+            current.reset(new BandConnection(c));
+        }
+        return current;
+    }
+    xcb_connection_t* get() const { return m_c; }
+
+private:
+    explicit BandConnection(xcb_connection_t* c)
+        : m_c(c)
+    {
+    }
+    xcb_connection_t* m_c;
+};
+
+class X11ScreenBands final : public ScreenBands {
+public:
+    X11ScreenBands(std::shared_ptr<BandConnection> connection, QSize size, int rows)
+        : m_connection(std::move(connection))
+        , m_size(size)
+        , m_rows(rows)
+    {
+        const QImage probe(1, 1, QImage::Format_RGB32);
+        m_dpmX = probe.dotsPerMeterX();
+        m_dpmY = probe.dotsPerMeterY();
+    }
+    ~X11ScreenBands() override
+    {
+        for (qsizetype i = m_next; i < m_cookies.size(); ++i)
+            xcb_discard_reply(m_connection->get(), m_cookies.at(i).sequence);
+    }
+    QSize size() const override { return m_size; }
+    int dotsPerMeterX() const override { return m_dpmX; }
+    int dotsPerMeterY() const override { return m_dpmY; }
+    QImage next() override
+    {
+        if (m_next >= m_cookies.size())
+            return {};
+        const int top = int(m_next) * m_rows;
+        const int height = std::min(m_rows, m_size.height() - top);
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(m_connection->get(), m_cookies.at(m_next++), nullptr);
+        QImage band = imageOfReply(reply, m_size.width(), height);
+        if (band.isNull())
+            m_next = m_cookies.size(); // nothing after a failed band is of use
+        return band;
+    }
+
+    // Asks for every band at once with the server grabbed, so no other
+    // client draws between two of them, and returns when the grab holds:
+    // from then on, whatever this program does to its own windows (on Qt's
+    // connection) comes after the pixels were read.
+    bool request(const xcb_screen_t* root, const QRect& native)
+    {
+        xcb_connection_t* c = m_connection->get();
+        xcb_grab_server(c);
+        const xcb_get_input_focus_cookie_t held = xcb_get_input_focus(c);
+        for (int top = 0; top < m_size.height(); top += m_rows) {
+            const int height = std::min(m_rows, m_size.height() - top);
+            m_cookies.append(xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root->root, int16_t(native.x()),
+                                           int16_t(native.y() + top), uint16_t(native.width()), uint16_t(height),
+                                           ~0u));
+        }
+        xcb_ungrab_server(c);
+        xcb_flush(c);
+        Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, held, nullptr));
+        return reply != nullptr;
+    }
+
+private:
+    std::shared_ptr<BandConnection> m_connection;
+    QSize m_size;
+    int m_rows;
+    int m_dpmX = 0;
+    int m_dpmY = 0;
+    QList<xcb_get_image_cookie_t> m_cookies;
+    qsizetype m_next = 0;
+};
 
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
@@ -179,6 +290,25 @@ public:
         if (image.isNull())
             image = screen->handle()->grabWindow(0, pixels.x(), pixels.y(), pixels.width(), pixels.height()).toImage();
         return scaledTo(image, outputSize, error);
+    }
+
+    std::shared_ptr<ScreenBands> requestBands(QScreen* screen, const QRect& pixels) override
+    {
+        // Only where Qt's own screen reading would not be needed either.
+        if (!screen || !screen->handle() || pixels.isEmpty() || !X11::connection())
+            return nullptr;
+        const QRect native = pixels.translated(screen->handle()->geometry().topLeft());
+        std::shared_ptr<BandConnection> connection = BandConnection::shared();
+        const xcb_screen_t* root = connection ? plainRoot(connection->get(), native) : nullptr;
+        // The same server as the program's windows: the same root.
+        if (!root || root->root != X11::rootWindow())
+            return nullptr;
+        // About a quarter of a megabyte a band.
+        const int rows = std::clamp(256 * 1024 / (native.width() * 4), 16, 256);
+        auto bands = std::make_shared<X11ScreenBands>(std::move(connection), native.size(), rows);
+        if (!bands->request(root, native))
+            return nullptr;
+        return bands;
     }
 
     QList<GrabbedWindow> windows(qint64 ownPid, QString* error) override
@@ -356,6 +486,11 @@ private:
 ScreenGrabber* g_installed = nullptr;
 
 } // namespace
+
+std::shared_ptr<ScreenBands> ScreenGrabber::requestBands(QScreen*, const QRect&)
+{
+    return nullptr;
+}
 
 ScreenGrabber& ScreenGrabber::shared()
 {

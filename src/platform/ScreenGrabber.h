@@ -5,8 +5,26 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 class QScreen;
+
+// A part of the screen asked for in bands of rows, to be read one band after
+// another on any one thread (a PNG writer compresses each as it comes), so
+// a screen-sized shot is never in memory whole. All bands show the screen
+// as it was at one moment.
+class ScreenBands {
+public:
+    virtual ~ScreenBands() = default;
+    // The size of the whole part, in pixels.
+    virtual QSize size() const = 0;
+    // The resolution a shot of it records (as QImage's dots per metre).
+    virtual int dotsPerMeterX() const = 0;
+    virtual int dotsPerMeterY() const = 0;
+    // The next band, top to bottom, as RGB32; null after the last band, or
+    // when the server could not give it.
+    virtual QImage next() = 0;
+};
 
 // One top-level window another program shows, as the window list reports it.
 struct GrabbedWindow {
@@ -41,6 +59,12 @@ public:
     // A null image with `error` set on failure.
     virtual QImage grabScreen(QScreen* screen, const QRect& pixels, const QSize& outputSize,
                               QString* error) = 0;
+
+    // The same pixels as grabScreen() without scaling, asked for in bands
+    // of rows (the request is sent now, the bands are read later through
+    // the object). Null, with no error, where this screen cannot be read so:
+    // the caller then uses grabScreen(). Call on the main thread.
+    virtual std::shared_ptr<ScreenBands> requestBands(QScreen* screen, const QRect& pixels);
 
     // Visible normal and dialog windows, topmost first, without those of
     // process `ownPid`. `error` is set when no list can be had at all.

@@ -4,7 +4,8 @@
 #include <functional>
 
 // Short event sounds by their freedesktop sound-theme name ("screen-capture").
-// Played through libcanberra when the program was built with it; silent when
+// Played through libcanberra (loaded at the first sound) when the program was
+// built with it; silent when the library is missing,
 // the theme has no such sound, no sound server answers, or no backend exists.
 namespace Sounds {
 

@@ -116,9 +116,24 @@ void StatusItem::setPopoverContent(QWidget* content)
         m_popover->layout()->addWidget(content);
 }
 
+void StatusItem::setPopoverContentFactory(std::function<QWidget*()> make)
+{
+    m_makeContent = std::move(make);
+}
+
+QWidget* StatusItem::popover()
+{
+    if (m_makeContent) {
+        const auto make = std::move(m_makeContent);
+        m_makeContent = nullptr;
+        setPopoverContent(make());
+    }
+    return m_popover;
+}
+
 void StatusItem::togglePopover()
 {
-    if (!m_popover)
+    if (!popover())
         return;
     if (m_popover->isVisible()) {
         m_popover->hide();

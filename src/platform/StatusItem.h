@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -33,7 +34,11 @@ public:
     // The popover content; shown and hidden by togglePopover(). A click
     // outside it closes it (it is a popup).
     void setPopoverContent(QWidget* content);
-    QWidget* popover() const { return m_popover; }
+    // The same, built by `make` when the popover first opens (or is first
+    // asked for): a program that is never clicked never builds its content,
+    // nor loads the fonts and pictures it shows.
+    void setPopoverContentFactory(std::function<QWidget*()> make);
+    QWidget* popover();
     void togglePopover();
     void closePopover();
     bool isPopoverShown() const;
@@ -57,6 +62,7 @@ private:
 
     QSystemTrayIcon* m_tray = nullptr;
     QPointer<QWidget> m_popover;
+    std::function<QWidget*()> m_makeContent;
     QString m_symbol;
     QString m_description;
     // Where the open popover was placed from.

@@ -1,5 +1,6 @@
 // The launch sequence in-process: the tray icon and its keep-awake symbol,
-// the stored launch facts and the onboarding decision.
+// the stored launch facts, the onboarding decision and the popover's menu
+// view, which is built at the first opening and not before.
 #include "app/AppDelegate.h"
 #include "keepawake/KeepAwake.h"
 #include "platform/Defaults.h"
@@ -9,6 +10,19 @@
 #include "support/FakePowerAssertion.h"
 #include "support/TestMain.h"
 #include "system/WindowManager.h"
+#include "ui/MenuView.h"
+
+#include <QApplication>
+
+namespace {
+int menuViews()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        count += qobject_cast<MenuView*>(widget) != nullptr;
+    return count;
+}
+}
 
 class DelegateTest : public QObject {
     Q_OBJECT
@@ -41,6 +55,24 @@ private slots:
         KeepAwake::shared().turnOff();
         QTRY_COMPARE_WITH_TIMEOUT(delegate.statusItem()->description(), QStringLiteral("wrench.and.screwdriver.fill"),
                                   3000);
+    }
+
+    void theMenuViewIsBuiltWhenThePopoverFirstOpens()
+    {
+        Defaults::standard().set("tanitimGoruldu", true);
+        AppDelegate delegate(nullptr);
+        delegate.applicationDidFinishLaunching();
+        QCoreApplication::processEvents();
+        QCOMPARE(menuViews(), 0);
+        delegate.togglePopover();
+        QWidget* popover = delegate.statusItem()->popover();
+        QVERIFY(popover && popover->isVisible());
+        QVERIFY(popover->findChild<MenuView*>());
+        delegate.togglePopover();
+        delegate.togglePopover();
+        QCOMPARE(menuViews(), 1);
+        delegate.togglePopover();
+        QVERIFY(!popover->isVisible());
     }
 
     void repeatLaunchWithMissingPermissionSkipsOnboarding()

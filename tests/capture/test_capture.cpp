@@ -3,6 +3,7 @@
 // grabber in place of the screen.
 #include "capture/Capture.h"
 #include "capture/CaptureGeometry.h"
+#include "capture/PngBands.h"
 #include "capture/SelectionOverlay.h"
 #include "capture/ShotWriter.h"
 #include "platform/Defaults.h"
@@ -154,6 +155,10 @@ private slots:
     void copyPutsPngAndImage();
     void pngKeepsEveryPixel_data();
     void pngKeepsEveryPixel();
+    void pngFromBands_data();
+    void pngFromBands();
+    void screenReadInBands_data();
+    void screenReadInBands();
     void editorOffEncodesOnce();
     void secondShotWhileFirstEncodes();
     void quittingFinishesShotsInProgress();
@@ -891,6 +896,14 @@ void TestCapture::pngKeepsEveryPixel_data()
     QTest::newRow("grey") << opaque.convertToFormat(QImage::Format_Grayscale8) << false;
     QTest::newRow("RGBA8888 translucent") << pattern.convertToFormat(QImage::Format_RGBA8888) << true;
     QTest::newRow("with a colour profile") << profiled << false;
+    // Tall enough to be compressed in several bands side by side.
+    QImage tall(131, 150, QImage::Format_ARGB32);
+    for (int y = 0; y < tall.height(); ++y) {
+        for (int x = 0; x < tall.width(); ++x)
+            tall.setPixel(x, y, qRgba((x * 5 + y) % 256, (y * 11) % 256, (x * y) % 256, (x + 3 * y) % 256));
+    }
+    QTest::newRow("several bands, translucent") << tall << true;
+    QTest::newRow("several bands, opaque") << tall.convertToFormat(QImage::Format_RGB32) << false;
 }
 
 void TestCapture::pngKeepsEveryPixel()
@@ -916,6 +929,88 @@ void TestCapture::pngKeepsEveryPixel()
     QCOMPARE(back.dotsPerMeterX(), 5000);
     QCOMPARE(back.dotsPerMeterY(), 4000);
     QCOMPARE(back.colorSpace(), image.colorSpace());
+}
+
+void TestCapture::pngFromBands_data()
+{
+    QTest::addColumn<QList<int>>("bands"); // rows of each band given
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("one band of one row") << QList<int>{1} << false << true;
+    QTest::newRow("uneven bands") << QList<int>{16, 3, 40, 1, 37} << false << true;
+    QTest::newRow("one row a band") << QList<int>(29, 1) << false << true;
+    QTest::newRow("uneven bands with alpha") << QList<int>{7, 50, 40} << true << true;
+    QTest::newRow("rows missing") << QList<int>{16, 16} << false << false;
+    QTest::newRow("rows beyond the image") << QList<int>{60, 60} << false << false;
+}
+
+void TestCapture::pngFromBands()
+{
+    // Each band is its own compressed stream, its first row filtered against
+    // the previous band's last: joined, they decode to the very pixels.
+    QFETCH(QList<int>, bands);
+    QFETCH(bool, alpha);
+    QFETCH(bool, written);
+    int rowsGiven = 0;
+    for (int rows : bands)
+        rowsGiven += rows;
+    // The rows given make the image, or miss or pass its 97 rows.
+    QImage source(301, std::max(rowsGiven, 97), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, qRgba((x * 7 + y) % 256, (y * 13) % 256, (x ^ y) % 256, alpha ? (x + y) % 256 : 255));
+    }
+    const QImage image = source.copy(0, 0, source.width(), written ? rowsGiven : 97);
+    PngBands png(image.width(), image.height(), alpha, {1, 0, 3780, 3780});
+    int top = 0;
+    for (int rows : bands) {
+        png.add(source.copy(0, top, source.width(), rows));
+        top += rows;
+    }
+    const QByteArray bytes = png.finish();
+    QCOMPARE(!bytes.isEmpty(), written);
+    if (!written)
+        return;
+    QImage back;
+    QVERIFY(back.loadFromData(bytes, "PNG"));
+    QCOMPARE(back.hasAlphaChannel(), alpha);
+    QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), image.convertToFormat(QImage::Format_ARGB32));
+    QCOMPARE(back.dotsPerMeterX(), 3780);
+}
+
+void TestCapture::screenReadInBands_data()
+{
+    QTest::addColumn<int>("bandsBeforeFailure");
+    QTest::newRow("every band") << -1;
+    QTest::newRow("a band cannot be read") << 3;
+}
+
+void TestCapture::screenReadInBands()
+{
+    // With the editor off a full-screen shot is read in bands where the
+    // grabber can: one encode, the same bytes in the file and on the
+    // clipboard; a band that cannot be read leaves neither, and says so.
+    QFETCH(int, bandsBeforeFailure);
+    m_grabber->banded = true;
+    m_grabber->bandsBeforeFailure = bandsBeforeFailure;
+    const int before = ShotWriter::encodings();
+    Capture::shared().start(Capture::Kind::Full);
+    if (bandsBeforeFailure >= 0) {
+        QTRY_COMPARE(toastText(), QStringLiteral("Ekran görüntüsü alınamadı: Ekran okunamadı"));
+        QVERIFY(QDir(m_shots.path()).entryList(QDir::Files).isEmpty());
+        QVERIFY(clipboardPng().isNull());
+        return;
+    }
+    QTRY_VERIFY(!clipboardPng().isNull());
+    QVERIFY(toastText().startsWith("Kopyalandı ve kaydedildi: "));
+    QCOMPARE(ShotWriter::encodings() - before, 1);
+    QCOMPARE(m_grabber->screenRequests.size(), 1);
+    QCOMPARE(clipboardPng().size(), m_grabber->screenRequests.first().pixels.size());
+    QCOMPARE(clipboardPng().pixelColor(5, 40), m_grabber->colour);
+    const QString name = QDir(m_shots.path()).entryList(QDir::Files).value(0);
+    QFile file(m_shots.filePath(name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("image/png"), file.readAll());
 }
 
 void TestCapture::editorOffEncodesOnce()

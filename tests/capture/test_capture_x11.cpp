@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -47,6 +48,9 @@ private slots:
     void cleanupTestCase();
     void windowListFollowsStacking();
     void realPixels();
+    void bandsReadTheSamePixels_data();
+    void bandsReadTheSamePixels();
+    void bandsOnlyInsideTheScreen();
     void windowPartlyOffScreen();
     void fullScreenLandsInShotsFolder();
     void areaDragWithRealPointer();
@@ -149,6 +153,60 @@ void TestCaptureX11::realPixels()
     QCOMPARE(scale, 1.0);
     QCOMPARE(whole.size(), helper->frame.size());
     QCOMPARE(whole.pixelColor(whole.width() / 2, whole.height() / 2).name(), kHelperColour.name());
+}
+
+void TestCaptureX11::bandsReadTheSamePixels_data()
+{
+    QTest::addColumn<QRect>("pixels");
+    QTest::newRow("the whole screen") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("odd corner and size, across the helper") << QRect(297, 193, 411, 333);
+    QTest::newRow("one row") << QRect(5, 600, 1000, 1);
+    QTest::newRow("the last rows and columns") << QRect(1900, 1000, 20, 80);
+}
+
+void TestCaptureX11::bandsReadTheSamePixels()
+{
+    // Read band by band on a connection of their own, the pixels are the
+    // ones a whole reading gives, every one of them. (A window manager may
+    // still repaint a frame after the tests before: the two readings are
+    // taken again until the screen holds still.)
+    QFETCH(QRect, pixels);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QString mismatch;
+    const auto readingsAgree = [&] {
+        QString error;
+        const QImage whole = ScreenGrabber::shared().grabScreen(screen, pixels, pixels.size(), &error);
+        const std::shared_ptr<ScreenBands> bands = ScreenGrabber::shared().requestBands(screen, pixels);
+        if (whole.isNull() || !bands || bands->size() != pixels.size()) {
+            mismatch = QStringLiteral("no reading: %1").arg(error);
+            return false;
+        }
+        int top = 0;
+        for (QImage band = bands->next(); !band.isNull(); band = bands->next()) {
+            if (band.width() != pixels.width() || band.format() != QImage::Format_RGB32
+                || top + band.height() > pixels.height()) {
+                mismatch = QStringLiteral("band at row %1 is %2x%3").arg(top).arg(band.width()).arg(band.height());
+                return false;
+            }
+            for (int y = 0; y < band.height(); ++y) {
+                if (std::memcmp(band.constScanLine(y), whole.constScanLine(top + y), size_t(pixels.width()) * 4) != 0) {
+                    mismatch = QStringLiteral("row %1 differs").arg(top + y);
+                    return false;
+                }
+            }
+            top += band.height();
+        }
+        mismatch = top == pixels.height() ? QString() : QStringLiteral("%1 rows read").arg(top);
+        return mismatch.isEmpty();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(readingsAgree(), qPrintable(mismatch), 5000);
+}
+
+void TestCaptureX11::bandsOnlyInsideTheScreen()
+{
+    // A part reaching past the screen has no pixels there to read in bands:
+    // the whole reading, through Qt, takes it.
+    QVERIFY(!ScreenGrabber::shared().requestBands(QGuiApplication::primaryScreen(), QRect(1900, 0, 40, 10)));
 }
 
 void TestCaptureX11::windowPartlyOffScreen()

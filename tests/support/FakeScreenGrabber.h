@@ -23,6 +23,8 @@ public:
     ~FakeScreenGrabber() override;
 
     QImage grabScreen(QScreen* screen, const QRect& pixels, const QSize& outputSize, QString* error) override;
+    // With `banded` set: the same picture, in bands of 16 rows.
+    std::shared_ptr<ScreenBands> requestBands(QScreen* screen, const QRect& pixels) override;
     QList<GrabbedWindow> windows(qint64 ownPid, QString* error) override;
     QImage grabWindow(const GrabbedWindow& window, double* scale, QString* error) override;
     bool compositing() override { return compositingActive; }
@@ -33,6 +35,8 @@ public:
     double windowScale = 1;
     QString failure; // when set, every grab fails with this text
     bool compositingActive = true;
+    bool banded = false;
+    int bandsBeforeFailure = -1; // banded: the bands given before next() fails; -1 never
 
     // What it was asked.
     QList<ScreenRequest> screenRequests;
