@@ -26,18 +26,15 @@ QStringList shots()
     return QDir(shotsFolder()).entryList({"*.png"}, QDir::Files, QDir::Name);
 }
 
-// The shot that came after `before`, once it is written to its end.
+// The shot that came after `before`. A shot shows in the folder only once it
+// is whole, so it is read as soon as it is there.
 QImage newestShot(const QStringList& before)
 {
-    QImage shot;
-    (void)QTest::qWaitFor([&] {
-        for (const QString& name : shots()) {
-            if (!before.contains(name))
-                shot = QImage(shotsFolder() + "/" + name);
-        }
-        return !shot.isNull();
-    }, 10000);
-    return shot;
+    for (const QString& name : shots()) {
+        if (!before.contains(name))
+            return QImage(shotsFolder() + "/" + name);
+    }
+    return {};
 }
 
 bool xdotool(const QStringList& args)
