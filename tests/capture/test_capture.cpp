@@ -649,7 +649,8 @@ void TestCapture::windowModePicksTopmostCandidate()
     QTRY_COMPARE(QDir(m_shots.path()).entryList(QDir::Files).size(), 1);
     const QString file = m_shots.filePath(QDir(m_shots.path()).entryList(QDir::Files).first());
     QCOMPARE(QImage(file).size(), QSize(200, 200));
-    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(200, 200));
+    // The clipboard follows the file on the main thread's next turns.
+    QTRY_COMPARE(QGuiApplication::clipboard()->image().size(), QSize(200, 200));
 }
 
 void TestCapture::frozenBackgroundWithoutCompositor()
