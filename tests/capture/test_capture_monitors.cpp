@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/ScreenGrabber.h"
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,10 +55,8 @@ QString xdotoolOutput(const QStringList& args)
 int overlaysShown()
 {
     int count = 0;
-    const QStringList ids = xdotoolOutput({"search", "--onlyvisible", "--class", "quillo"}).split('\n');
-    for (const QString& id : ids) {
-        if (!id.trimmed().isEmpty()
-            && xdotoolOutput({"getwindowgeometry", id.trimmed()}).contains("Geometry: 960x1080"))
+    for (const QString& id : QuilloTest::searchWindows({"--onlyvisible", "--class", "quillo"})) {
+        if (xdotoolOutput({"getwindowgeometry", id}).contains("Geometry: 960x1080"))
             ++count;
     }
     return count;
