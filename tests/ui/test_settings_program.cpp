@@ -6,6 +6,7 @@
 #include "platform/X11.h"
 #include "plvortak/PLVYapimci.h"
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 #include "system/LoginItem.h"
 #include "system/ShortcutRow.h"
 #include "theme/SegmentedPicker.h"
@@ -57,10 +58,23 @@ bool xdotool(const QStringList& args)
     return QProcess::execute("xdotool", args) == 0;
 }
 
+// Moves the pointer to `at`, and waits until it is there. xdotool's --sync
+// waits for the pointer to move, which it never does when it is there
+// already (xdotool then waits some 15 s before going on): such a pointer is
+// first moved aside, so it arrives at `at` as a user's would.
+bool pointTo(const QPoint& at)
+{
+    const QString here = run("xdotool", {"getmouselocation", "--shell"}) + QLatin1Char('\n');
+    const bool there = here.contains(QStringLiteral("X=%1\n").arg(at.x()))
+                       && here.contains(QStringLiteral("Y=%1\n").arg(at.y()));
+    if (there && !xdotool({"mousemove", "--sync", QString::number(at.x() + 8), QString::number(at.y() + 8)}))
+        return false;
+    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+}
+
 QStringList windowsNamed(const QString& name)
 {
-    const QString out = run("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"});
-    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+    return QuilloTest::searchWindows({"--onlyvisible", "--name", "^" + name + "$"});
 }
 
 // The settings window's top-left corner on the screen.
@@ -93,8 +107,7 @@ QVariant stored(const QString& key)
 
 bool overlayShown()
 {
-    const QString out = run("xdotool", {"search", "--onlyvisible", "--class", "quillo"});
-    for (const QString& id : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& id : QuilloTest::searchWindows({"--onlyvisible", "--class", "quillo"})) {
         if (run("xdotool", {"getwindowgeometry", id}).contains("Geometry: 1920x1080"))
             return true;
     }
@@ -174,7 +187,7 @@ private:
         std::optional<QPoint> origin;
         QTRY_VERIFY_WITH_TIMEOUT((origin = settingsOrigin()).has_value(), 10000);
         const QPoint at = *origin + target->mapTo(l.window.get(), target->rect().center());
-        QVERIFY(xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+        QVERIFY(pointTo(at));
         QVERIFY(xdotool({"click", "1"}));
     }
 
@@ -190,7 +203,7 @@ private:
             std::optional<QPoint> origin = settingsOrigin();
             QVERIFY(origin);
             const QPoint at = *origin + picker->mapTo(l.window.get(), segment);
-            QVERIFY(xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+            QVERIFY(pointTo(at));
             QVERIFY(xdotool({"click", "1"}));
         }
     }
