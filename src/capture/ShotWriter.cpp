@@ -14,7 +14,10 @@
 #include <atomic>
 #include <csetjmp>
 #include <malloc.h>
+#include <cerrno>
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +109,51 @@ bool writePng(const QImage& pixels, bool alpha, const ShotWriter::PngOptions& op
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+// How a shot's file was given its name.
+struct Placed {
+    enum class Kind { Done, Failed, Unsupported } kind;
+    QString path;
+};
+
+// Writes `bytes` into an unnamed file of `folder` and only then gives it the
+// first free name of `pathOf(1)`, `pathOf(2)`… (never replacing a file): a
+// program watching the folder (a file manager, a sync client, a script) sees
+// the shot appear whole, never empty or cut short, and nothing is left
+// behind when writing fails part way (a full disk).
+Placed placeWhole(const QString& folder, const QByteArray& bytes, const std::function<QString(int)>& pathOf,
+                  int maxAttempts)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return {Placed::Kind::Unsupported, {}};
+    const auto closeAnd = [fd](Placed placed) {
+        ::close(fd);
+        return placed;
+    };
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return closeAnd({Placed::Kind::Failed, {}});
+        done += n;
+    }
+    // The unnamed file is reached through /proc; linking needs no other right.
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 1; attempt < maxAttempts; ++attempt) {
+        const QString path = pathOf(attempt);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(path).constData(), AT_SYMLINK_FOLLOW) == 0)
+            return closeAnd({Placed::Kind::Done, path});
+        if (errno == EEXIST)
+            continue;
+        // No /proc, or a file system that links no unnamed file: the plain way.
+        if (attempt == 1 && (errno == ENOENT || errno == EOPNOTSUPP || errno == EPERM || errno == EXDEV))
+            return closeAnd({Placed::Kind::Unsupported, {}});
+        return closeAnd({Placed::Kind::Failed, {}});
+    }
+    return closeAnd({Placed::Kind::Failed, {}});
 }
 
 } // namespace
@@ -229,13 +277,28 @@ ShotWriter::Result ShotWriter::run(const Job& job)
     malloc_trim(0);
     if (!job.save || result.png.isEmpty() || !QFileInfo(job.folder).isDir())
         return result;
-    // The name has one-second resolution: a clash gets the next free number,
-    // and a file is only ever created, never replaced.
-    for (int attempt = 1; attempt < kMaxAttempts; ++attempt) {
+    const QDir folder(job.folder);
+    const auto pathOf = [&](int attempt) {
         QString name = job.nameStem;
         if (attempt > 1)
             name += QLatin1Char(' ') + QString::number(attempt);
-        const QString path = QDir(job.folder).filePath(name + QStringLiteral(".png"));
+        return folder.filePath(name + QStringLiteral(".png"));
+    };
+    // The name has one-second resolution: a clash gets the next free number,
+    // and a file is only ever created, never replaced.
+    switch (const Placed placed = placeWhole(job.folder, result.png, pathOf, kMaxAttempts); placed.kind) {
+    case Placed::Kind::Done:
+        result.path = placed.path;
+        return result;
+    case Placed::Kind::Failed:
+        return result;
+    case Placed::Kind::Unsupported:
+        break;
+    }
+    // A folder that cannot hold an unnamed file (FAT, some network shares):
+    // the file is created under its name and filled there.
+    for (int attempt = 1; attempt < kMaxAttempts; ++attempt) {
+        const QString path = pathOf(attempt);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(path))

@@ -57,9 +57,9 @@ public:
 
     // The worker's part, for any thread: PNG bytes of the job's image or
     // bands (an opaque image with an alpha channel is written without one:
-    // same pixels, quicker) and, for a save, the file, created exclusively
-    // with " 2", " 3"… on a clash and removed again when it could not be
-    // fully written.
+    // same pixels, quicker) and, for a save, the file, named exclusively with
+    // " 2", " 3"… on a clash. The file shows in the folder only once it is
+    // whole; none is left when it could not be fully written.
     static Result run(const Job& job);
     static QByteArray encodePng(const QImage& image);
     static QByteArray encodePng(const QImage& image, const PngOptions& options);

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QTimer>
+#include <algorithm>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -298,8 +299,10 @@ private:
         xcb_flush(c);
     }
 
-    // The keymap changed (another layout, setxkbmap…): the key syms may now
-    // sit on other keycodes, and NumLock on another modifier.
+    // The keymap changed (another layout, setxkbmap…, or the server
+    // switching to another keyboard's keymap as that keyboard sends its first
+    // key): the key syms may now sit on other keycodes, and NumLock on
+    // another modifier.
     void regrabAll()
     {
         m_regrabPosted = false;
@@ -308,25 +311,52 @@ private:
         if (!c)
             return;
         const QList<Grab> old = m_grabs;
-        for (const Grab& grab : old)
-            ungrabKey(c, grab);
+        const QList<uint16_t> oldVariants = lockVariants();
         m_grabs.clear();
         m_numLockMask = findNumLockMask(c);
-        QList<uint32_t> grabbed;
+        // The new grabs are made before the old ones are let go: a key that
+        // stays where it was stays grabbed throughout (grabbing again what we
+        // hold already just renews it), so a press that comes meanwhile (a
+        // keyboard's first key comes right after its keymap) is not lost to
+        // the window in front.
+        QList<uint32_t> kept;
+        QList<uint32_t> moved;
         for (Grab grab : old) {
-            m_repeats.forget(grab.keycode);
             const auto keycode = KeyCodes::xKeycode(grab.key);
             if (!keycode)
                 continue;
+            const bool same = *keycode == grab.keycode;
             grab.keycode = *keycode;
             // A grab lost to another program stays lost; its reference is then
             // simply unknown.
             if (grabKey(c, grab)) {
                 m_grabs.append(grab);
-                grabbed.append(grab.keycode);
+                (same ? kept : moved).append(grab.keycode);
             }
         }
-        holdIfDown(c, grabbed);
+        const QList<uint16_t> variants = lockVariants();
+        for (const Grab& was : old) {
+            for (uint16_t variant : oldVariants) {
+                const uint16_t xmods = was.xmods | variant;
+                const bool stillHeld = std::any_of(m_grabs.cbegin(), m_grabs.cend(), [&](const Grab& now) {
+                    return now.keycode == was.keycode
+                           && std::any_of(variants.cbegin(), variants.cend(),
+                                          [&](uint16_t v) { return (now.xmods | v) == xmods; });
+                });
+                if (!stillHeld)
+                    xcb_ungrab_key(c, was.keycode, X11::rootWindow(), xmods);
+            }
+        }
+        xcb_flush(c);
+        // A key that stays where it was keeps what its grab saw of it: its
+        // press may still wait in the queue, and asking the keyboard would
+        // find the key down and take that press for a held key's.
+        for (const Grab& was : old) {
+            if (!kept.contains(was.keycode))
+                m_repeats.forget(was.keycode);
+        }
+        // A key that moved is new to its grab: held now, it was pressed before.
+        holdIfDown(c, moved);
     }
 
     static uint16_t findNumLockMask(xcb_connection_t* c)

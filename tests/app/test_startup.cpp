@@ -1,6 +1,7 @@
 // The real program on a real (private) X display.
 #include "platform/Defaults.h"
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -163,10 +164,7 @@ void StartupTest::schemeHandlerReachesTheRunningInstance()
     QVERIFY(open.waitForFinished(20000));
     QCOMPARE(open.exitCode(), 0);
     auto settingsShown = [] {
-        QProcess search;
-        search.start("xdotool", {"search", "--onlyvisible", "--name", "Quillo Ayarları"});
-        search.waitForFinished(5000);
-        return !search.readAllStandardOutput().trimmed().isEmpty();
+        return !QuilloTest::searchWindows({"--onlyvisible", "--name", "Quillo Ayarları"}).isEmpty();
     };
     QTRY_VERIFY_WITH_TIMEOUT(settingsShown(), 15000);
     QCOMPARE(m_first->state(), QProcess::Running);

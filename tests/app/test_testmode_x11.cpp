@@ -1,6 +1,7 @@
 // The test mode on a real X desktop: our windows front to back as the window
 // manager stacks them, and the real program driven by "plv-" URL commands.
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 
 #include "app/TestModeHost.h"
 #include "platform/AppInstance.h"
@@ -28,14 +29,11 @@ const QString kShelfTitle = QString::fromUtf8("Dosya Rafı");
 // The visible windows titled exactly `title`, as xdotool finds them.
 QList<uint32_t> windowsNamed(const QString& title)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                  QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
     QList<uint32_t> out;
-    if (!search.waitForFinished(5000) || search.exitStatus() != QProcess::NormalExit)
-        return out;
-    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+    const QStringList ids = QuilloTest::searchWindows(
+        {QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+    for (const QString& line : ids) {
         bool ok = false;
         const uint32_t id = line.trimmed().toUInt(&ok);
         if (ok)

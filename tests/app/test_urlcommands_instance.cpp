@@ -1,6 +1,7 @@
 // The URL commands through the real program: a running instance, a second
 // `quillo URL` that forwards, and hostile input on the instance socket.
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 
 #include "platform/AppInstance.h"
 #include "platform/Defaults.h"
@@ -17,12 +18,9 @@ const QString kSettingsTitle = QString::fromUtf8("Quillo Ayarları");
 
 bool windowShown(const QString& title)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                  QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
-    return search.waitForFinished(5000) && search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0
-        && !search.readAllStandardOutput().trimmed().isEmpty();
+    return !QuilloTest::searchWindows({QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                       QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')})
+                .isEmpty();
 }
 
 // Runs `quillo URL` as a second process; its exit code, or -1.

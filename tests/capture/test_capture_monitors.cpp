@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/ScreenGrabber.h"
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,18 +27,15 @@ QStringList shots()
     return QDir(shotsFolder()).entryList({"*.png"}, QDir::Files, QDir::Name);
 }
 
-// The shot that came after `before`, once it is written to its end.
+// The shot that came after `before`. A shot shows in the folder only once it
+// is whole, so it is read as soon as it is there.
 QImage newestShot(const QStringList& before)
 {
-    QImage shot;
-    (void)QTest::qWaitFor([&] {
-        for (const QString& name : shots()) {
-            if (!before.contains(name))
-                shot = QImage(shotsFolder() + "/" + name);
-        }
-        return !shot.isNull();
-    }, 10000);
-    return shot;
+    for (const QString& name : shots()) {
+        if (!before.contains(name))
+            return QImage(shotsFolder() + "/" + name);
+    }
+    return {};
 }
 
 bool xdotool(const QStringList& args)
@@ -57,10 +55,8 @@ QString xdotoolOutput(const QStringList& args)
 int overlaysShown()
 {
     int count = 0;
-    const QStringList ids = xdotoolOutput({"search", "--onlyvisible", "--class", "quillo"}).split('\n');
-    for (const QString& id : ids) {
-        if (!id.trimmed().isEmpty()
-            && xdotoolOutput({"getwindowgeometry", id.trimmed()}).contains("Geometry: 960x1080"))
+    for (const QString& id : QuilloTest::searchWindows({"--onlyvisible", "--class", "quillo"})) {
+        if (xdotoolOutput({"getwindowgeometry", id}).contains("Geometry: 960x1080"))
             ++count;
     }
     return count;

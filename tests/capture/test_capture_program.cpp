@@ -3,6 +3,7 @@
 // each shot lands in the shots folder, on the clipboard and in the history.
 #include "platform/Defaults.h"
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,14 +47,9 @@ QSize newestShotSize(const QStringList& before)
 // A visible window of the program that covers the whole screen: the overlay.
 bool overlayShown()
 {
-    QProcess search;
-    search.start("xdotool", {"search", "--onlyvisible", "--class", "quillo"});
-    search.waitForFinished(5000);
-    for (const QByteArray& id : search.readAllStandardOutput().split('\n')) {
-        if (id.trimmed().isEmpty())
-            continue;
+    for (const QString& id : QuilloTest::searchWindows({"--onlyvisible", "--class", "quillo"})) {
         QProcess geometry;
-        geometry.start("xdotool", {"getwindowgeometry", QString::fromLatin1(id.trimmed())});
+        geometry.start("xdotool", {"getwindowgeometry", id});
         geometry.waitForFinished(5000);
         if (geometry.readAllStandardOutput().contains("Geometry: 1920x1080"))
             return true;

@@ -2,6 +2,7 @@
 # Runs one command on a private X server (Xvfb, 1920x1080) with a window
 # manager (openbox) and a system tray (trayer), inside a private session
 # bus. Each test gets its own, so tests can run side by side.
+# QUILLO_NO_TRAY=1 leaves the tray out.
 # QUILLO_NO_XTEST=1 starts the X server without the XTEST extension (no
 # synthesised input: the program then cannot paste for the user).
 set -euo pipefail
@@ -28,14 +29,15 @@ while [ ! -s "$work/display" ]; do
 done
 export DISPLAY=":$(tr -d '\n' < "$work/display")"
 
+# The test starts once the window manager runs its event loop (and, with a
+# tray, once the tray is in place): a window mapped while openbox is still
+# starting can stay unmanaged for good, never shown and never focused.
+ready="$(dirname "$0")/desktop_ready.py"
 openbox --sm-disable >/dev/null 2>&1 &
-deadline=$((SECONDS + 20))
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  if [ $SECONDS -ge $deadline ]; then echo "openbox did not start" >&2; exit 1; fi
-  sleep 0.05
-done
+if ! /usr/bin/python3 "$ready" wm 20; then echo "openbox did not start" >&2; exit 1; fi
 if command -v trayer >/dev/null 2>&1 && [ -z "${QUILLO_NO_TRAY:-}" ]; then
   trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 &
+  if ! /usr/bin/python3 "$ready" tray 20; then echo "trayer did not start" >&2; exit 1; fi
 fi
 
 set +e

@@ -7,6 +7,7 @@
 #include "support/TestMain.h"
 #include "system/Hotkeys.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QLineEdit>
 #include <QWidget>
 #include <QProcess>
@@ -50,7 +51,9 @@ public:
             xcb_ungrab_key(m_c, codes[0], root, mods);
         free(codes);
         xcb_key_symbols_free(symbols);
-        xcb_flush(m_c);
+        // Done once the server answers a later request: our own connection's
+        // next grab may come right after.
+        free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
     }
     // Whether some other client holds the pair: a trial grab is refused.
     bool heldElsewhere(uint32_t keysym, uint16_t mods)
@@ -63,6 +66,44 @@ public:
 
 private:
     xcb_connection_t* m_c;
+};
+
+// Runs `step` once, queued, on the first keymap news the program hears: the
+// step then runs on the loop's next turn, before anything the program
+// scheduled in answer to that news.
+class OnKeymapNews : public QAbstractNativeEventFilter {
+public:
+    explicit OnKeymapNews(std::function<void()> step)
+        : m_step(std::move(step))
+    {
+        xcb_connection_t* c = X11::connection();
+        xcb_query_extension_reply_t* reply =
+            xcb_query_extension_reply(c, xcb_query_extension(c, 9, "XKEYBOARD"), nullptr);
+        if (reply && reply->present)
+            m_xkbEvent = reply->first_event;
+        free(reply);
+        // Installed after the program's filter, so asked before it.
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~OnKeymapNews() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (!m_step || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const uint8_t kind = event->response_type & 0x7f;
+        const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
+        const bool news = (kind == XCB_MAPPING_NOTIFY && mapping->request != XCB_MAPPING_POINTER)
+                          || (m_xkbEvent && kind == m_xkbEvent && event->pad0 <= 1); // new keyboard, new map
+        if (news)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::exchange(m_step, {}), Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    std::function<void()> m_step;
+    uint8_t m_xkbEvent = 0;
 };
 
 } // namespace
@@ -262,6 +303,26 @@ private slots:
         hotkeys->reset(3);
         QVERIFY(xdotool({"key", "super+shift+1"}));
         QTRY_VERIFY_WITH_TIMEOUT(xdotool({"key", "super+shift+1"}) && count(3) > fired3, 5000);
+    }
+
+    void pressThatBringsANewKeymap()
+    {
+        // A keyboard's first key after another keyboard's makes the server
+        // send that keyboard's keymap just before the key itself: the grabs
+        // are renewed while the press still waits in the queue. (setxkbmap
+        // sends the news here; the keys go down right after it is heard.)
+        bool pressed = false;
+        OnKeymapNews onNews([&] { pressed = xdotool({"keydown", "super+shift+v"}); });
+        QVERIFY(QProcess::execute("setxkbmap", {"us"}) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(pressed, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(count(1), 1, 10000);
+        QVERIFY(xdotool({"keyup", "v"}));
+        QVERIFY(xdotool({"keyup", "shift+super"}));
+        QVERIFY(drain());
+        QCOMPARE(count(1), 1);
+        // And the next press is one too.
+        QVERIFY(xdotool({"key", "super+shift+v"}));
+        QTRY_COMPARE_WITH_TIMEOUT(count(1), 2, 10000);
     }
 
     void theProgramGrabsItsShortcutsAtLaunch()

@@ -3,8 +3,10 @@
 // German keyboard layout. Where to click is worked out from the same views
 // laid out here (same fonts, same style, same stored state).
 #include "platform/Defaults.h"
+#include "platform/X11.h"
 #include "plvortak/PLVYapimci.h"
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 #include "system/LoginItem.h"
 #include "system/ShortcutRow.h"
 #include "theme/SegmentedPicker.h"
@@ -25,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <xcb/xcb.h>
 
 using Tab = SettingsView::Tab;
 
@@ -55,10 +58,23 @@ bool xdotool(const QStringList& args)
     return QProcess::execute("xdotool", args) == 0;
 }
 
+// Moves the pointer to `at`, and waits until it is there. xdotool's --sync
+// waits for the pointer to move, which it never does when it is there
+// already (xdotool then waits some 15 s before going on): such a pointer is
+// first moved aside, so it arrives at `at` as a user's would.
+bool pointTo(const QPoint& at)
+{
+    const QString here = run("xdotool", {"getmouselocation", "--shell"}) + QLatin1Char('\n');
+    const bool there = here.contains(QStringLiteral("X=%1\n").arg(at.x()))
+                       && here.contains(QStringLiteral("Y=%1\n").arg(at.y()));
+    if (there && !xdotool({"mousemove", "--sync", QString::number(at.x() + 8), QString::number(at.y() + 8)}))
+        return false;
+    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+}
+
 QStringList windowsNamed(const QString& name)
 {
-    const QString out = run("xdotool", {"search", "--onlyvisible", "--name", "^" + name + "$"});
-    return out.isEmpty() ? QStringList() : out.split(QLatin1Char('\n'));
+    return QuilloTest::searchWindows({"--onlyvisible", "--name", "^" + name + "$"});
 }
 
 // The settings window's top-left corner on the screen.
@@ -91,12 +107,48 @@ QVariant stored(const QString& key)
 
 bool overlayShown()
 {
-    const QString out = run("xdotool", {"search", "--onlyvisible", "--class", "quillo"});
-    for (const QString& id : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString& id : QuilloTest::searchWindows({"--onlyvisible", "--class", "quillo"})) {
         if (run("xdotool", {"getwindowgeometry", id}).contains("Geometry: 1920x1080"))
             return true;
     }
     return false;
+}
+
+// Waits until the window manager has handled everything that reached it
+// before this call: it answers a window's request for its frame sizes in
+// turn. After a new keymap that means it holds its own keys (Alt+F4 among
+// them) on their new keycodes.
+bool windowManagerCaughtUp()
+{
+    xcb_connection_t* c = X11::connection();
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, X11::rootWindow(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = X11::atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(c, 0, X11::rootWindow(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(c);
+    const bool answered = QTest::qWaitFor([&] {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, probe, X11::atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        const bool set = reply && xcb_get_property_value_length(reply) == 16;
+        free(reply);
+        return set;
+    }, 10000);
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return answered;
+}
+
+// Switches the keyboard layout, and waits for the window manager to take it.
+bool setLayout(const QString& layout)
+{
+    return QProcess::execute("setxkbmap", {layout}) == 0 && windowManagerCaughtUp();
 }
 
 } // namespace
@@ -135,7 +187,7 @@ private:
         std::optional<QPoint> origin;
         QTRY_VERIFY_WITH_TIMEOUT((origin = settingsOrigin()).has_value(), 10000);
         const QPoint at = *origin + target->mapTo(l.window.get(), target->rect().center());
-        QVERIFY(xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+        QVERIFY(pointTo(at));
         QVERIFY(xdotool({"click", "1"}));
     }
 
@@ -151,7 +203,7 @@ private:
             std::optional<QPoint> origin = settingsOrigin();
             QVERIFY(origin);
             const QPoint at = *origin + picker->mapTo(l.window.get(), segment);
-            QVERIFY(xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}));
+            QVERIFY(pointTo(at));
             QVERIFY(xdotool({"click", "1"}));
         }
     }
@@ -218,7 +270,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QProcess::execute("setxkbmap", {"us"});
+        setLayout("us");
         m_quillo.terminate();
         if (!m_quillo.waitForFinished(5000))
             m_quillo.kill();
@@ -287,13 +339,13 @@ private slots:
     // layout the key that types z records ⌃⌥Z.
     void recordsTheKeyOfTheLayout()
     {
-        QCOMPARE(QProcess::execute("setxkbmap", {"de"}), 0);
+        QVERIFY(setLayout("de"));
         openSettings(Tab::genel);
         Layout l = layout(Tab::genel);
         click(l, row(l, 2)->keyButton());
         QVERIFY(xdotool({"key", "ctrl+alt+z"}));
         QTRY_COMPARE_WITH_TIMEOUT(stored("kisayol3"), QVariant(QVariantList{6, 6144}), 10000);
-        QCOMPARE(QProcess::execute("setxkbmap", {"us"}), 0);
+        QVERIFY(setLayout("us"));
     }
 
     void lowerLimitTrimsAtTheNextCopy()

@@ -7,6 +7,7 @@
 #include "platform/Defaults.h"
 #include "platform/X11.h"
 #include "support/TestMain.h"
+#include "support/WindowSearch.h"
 
 #include <QFile>
 #include <QProcess>
@@ -57,14 +58,14 @@ QRect geometryOf(const QString& id)
 QList<Window> visibleWindows()
 {
     QList<Window> out;
-    for (const QString& id : xdotool({"search", "--onlyvisible", "--class", "quillo"}))
+    for (const QString& id : QuilloTest::searchWindows({"--onlyvisible", "--class", "quillo"}))
         out.append({id, geometryOf(id)});
     return out;
 }
 
 QStringList welcomeWindows()
 {
-    return xdotool({"search", "--onlyvisible", "--name", kWelcome});
+    return QuilloTest::searchWindows({"--onlyvisible", "--name", kWelcome});
 }
 
 int runSecond(const QStringList& args)
