@@ -625,20 +625,24 @@ void ClipboardStore::trim()
     }
     if (dropped.isEmpty())
         return;
-    for (const ClipItem& gone : std::as_const(dropped)) {
-        if (!gone.imageFile)
-            continue;
-        bool shared = false;
-        for (const ClipItem& other : std::as_const(m_items)) {
-            if (other.id != gone.id && other.imageFile == gone.imageFile) {
-                shared = true;
-                break;
-            }
-        }
-        if (!shared)
-            removeImageFile(*gone.imageFile);
-    }
+    removeFilesOnlyNamedBy(dropped, kept);
     m_items = kept;
+}
+
+// An image file is spared only while an entry that stays names it; one
+// named only by removed entries goes with them.
+void ClipboardStore::removeFilesOnlyNamedBy(const QList<ClipItem>& removed, const QList<ClipItem>& staying)
+{
+    QSet<QString> spared;
+    for (const ClipItem& item : staying)
+        if (item.imageFile)
+            spared.insert(*item.imageFile);
+    for (const ClipItem& item : removed) {
+        if (item.imageFile && !spared.contains(*item.imageFile)) {
+            spared.insert(*item.imageFile);
+            removeImageFile(*item.imageFile);
+        }
+    }
 }
 
 void ClipboardStore::removeFiles(const ClipItem& item)
@@ -704,19 +708,7 @@ void ClipboardStore::clear(bool includingPinned)
             if (item.pinned)
                 kept.append(item);
     }
-    // An image file is spared only while an entry that stays names it; one
-    // named only by removed entries goes with them.
-    QSet<QString> keptFiles;
-    for (const ClipItem& item : std::as_const(kept))
-        if (item.imageFile)
-            keptFiles.insert(*item.imageFile);
-    QSet<QString> removedFiles;
-    for (const ClipItem& item : std::as_const(m_items)) {
-        if (item.imageFile && !keptFiles.contains(*item.imageFile) && !removedFiles.contains(*item.imageFile)) {
-            removedFiles.insert(*item.imageFile);
-            removeImageFile(*item.imageFile);
-        }
-    }
+    removeFilesOnlyNamedBy(m_items, kept);
     for (const auto& step : m_pending) {
         if (includingPinned)
             step->cleared = true;

@@ -135,6 +135,7 @@ private:
     void trim();
     bool save();
     void removeFiles(const ClipItem& item);
+    void removeFilesOnlyNamedBy(const QList<ClipItem>& removed, const QList<ClipItem>& staying);
     void removeImageFile(const QString& name);
     QString imagePath(const QString& name) const;
     void setItemsChanged();

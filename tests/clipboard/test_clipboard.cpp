@@ -442,6 +442,50 @@ private slots:
         QCOMPARE(savedArray().size(), store->items().size());
     }
 
+    // Two entries of an older history naming one image file: the file goes
+    // once neither stays, whether they are cleared or trimmed away together,
+    // and stays while either does.
+    void sharedImageFileGoesWithItsLastEntry_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("pinFirst");
+        QTest::addColumn<bool>("fileKept");
+        QTest::newRow("cleared") << "clear" << false << false;
+        QTest::newRow("cleared, one pinned") << "clear" << true << true;
+        QTest::newRow("trimmed") << "trim" << false << false;
+        QTest::newRow("trimmed, one pinned") << "trim" << true << true;
+    }
+
+    void sharedImageFileGoesWithItsLastEntry()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, pinFirst);
+        QFETCH(bool, fileKept);
+        Defaults::standard().set("panoSinir", qlonglong(100));
+        const QString name = QStringLiteral("0123456789abcdef01234567.png");
+        writeFile(folder->path() + "/resimler/" + name, pngOf(Qt::magenta));
+        const auto image = [&](const QString& id, bool pinned) {
+            return QStringLiteral("{\"id\":\"%1\",\"kind\":\"image\",\"imageFile\":\"%2\",\"date\":1,\"pinned\":%3,\"hash\":\"h\"}")
+                .arg(id, name, pinned ? "true" : "false");
+        };
+        writeFile(folder->path() + "/pano.json",
+                  ("[" + image("6F1C2A3B-4D5E-4F60-8A7B-9C0D1E2F3A4B", pinFirst) + ","
+                   + image("7A2D3B4C-5E6F-4071-9B8C-0D1E2F3A4B5C", false) + "]").toUtf8());
+        auto store = makeStore();
+        QCOMPARE(store->items().size(), 2);
+        if (how == "clear") {
+            store->clear(false);
+        } else {
+            // A lower limit drops both at the next copy.
+            for (int i = 0; i < 60; ++i)
+                copyText(*store, QString::number(i));
+            Defaults::standard().set("panoSinir", qlonglong(50));
+            copyText(*store, QStringLiteral("last"));
+        }
+        QCOMPARE(QFile::exists(folder->path() + "/resimler/" + name), fileKept);
+        QCOMPARE(store->items().size(), (how == "clear" ? 0 : 50) + (pinFirst ? 1 : 0));
+    }
+
     void filesAreOwnerOnly()
     {
         const mode_t old = ::umask(0);
