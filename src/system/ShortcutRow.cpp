@@ -176,8 +176,7 @@ void ShortcutRow::setBeeper(std::function<void()> beep)
 
 QString ShortcutRow::reservedMessage()
 {
-    return Tr::text("Bu kısayol masaüstünde ya da çoğu uygulamada kullanılıyor (ör. ⌘⇧Q Oturumu Kapat, ⌘⇧S Farklı "
-                    "Kaydet). ⌃⌥ ile başlayan bir kısayol seç, ör. ⌃⌥S.");
+    return Tr::text("Bu kısayol masaüstünde ya da çoğu uygulamada kullanılıyor (ör. ⌘⇧Q Oturumu Kapat, ⌘⇧S Farklı Kaydet). ⌃⌥ ile başlayan bir kısayol seç, ör. ⌃⌥S.");
 }
 
 QString ShortcutRow::refusedMessage()

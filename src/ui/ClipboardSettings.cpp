@@ -34,8 +34,7 @@ ClipboardSettings::ClipboardSettings(ClipboardStore& store, QWidget* parent)
                                     12.5, Theme::green(), QFont::Medium, this);
     privacy->setWordWrap(true);
     column->addWidget(privacy);
-    column->addWidget(Theme::note(Tr::text("Şifre yöneticilerinden (KeePassXC, 1Password, Bitwarden…) ve “gizli” "
-                                           "işaretli kopyalar hiç kaydedilmez."),
+    column->addWidget(Theme::note(Tr::text("Şifre yöneticilerinden (KeePassXC, 1Password, Bitwarden…) ve “gizli” işaretli kopyalar hiç kaydedilmez."),
                                   11.5, this));
 
     m_pause = new Switch(Tr::text("Kaydı duraklat"), this);

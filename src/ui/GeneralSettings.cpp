@@ -113,8 +113,7 @@ GeneralSettings::GeneralSettings(Hotkeys& hotkeys, QWidget* parent)
         rows->addWidget(row);
     }
     column->addLayout(rows);
-    column->addWidget(Theme::note(Tr::text("Masaüstünün kendi tuttuğu bir kısayol Quillo'ya verilemez; onu "
-                                           "kullanmak için önce masaüstünün klavye ayarlarından boşalt."),
+    column->addWidget(Theme::note(Tr::text("Masaüstünün kendi tuttuğu bir kısayol Quillo'ya verilemez; onu kullanmak için önce masaüstünün klavye ayarlarından boşalt."),
                                   11, this));
     column->addWidget(divider(this));
 

@@ -89,8 +89,7 @@ OnboardingView::OnboardingView(std::function<void()> done, QWidget* parent)
 
     m_screenStep = new OnboardingParts::PermissionStep(
         QStringLiteral("rectangle.dashed.badge.record"), Theme::turquoise(), Tr::text("Ekran Kaydı izni"),
-        Tr::text("Ekran görüntüsü alabilmek için gerekir. Görüntüler yalnızca sen istediğinde alınır ve bu "
-                 "bilgisayardan çıkmaz. İzni verdikten sonra uygulamayı yeniden açman istenebilir."),
+        Tr::text("Ekran görüntüsü alabilmek için gerekir. Görüntüler yalnızca sen istediğinde alınır ve bu bilgisayardan çıkmaz. İzni verdikten sonra uygulamayı yeniden açman istenebilir."),
         Tr::text("İzin Ver"), this);
     m_screenStep->setObjectName(QStringLiteral("screenRecordingStep"));
     // No screen-recording permission exists to ask for on X11; the pane it
@@ -102,8 +101,7 @@ OnboardingView::OnboardingView(std::function<void()> done, QWidget* parent)
 
     m_accessibilityStep = new OnboardingParts::PermissionStep(
         QStringLiteral("keyboard"), Theme::blue(), Tr::text("Erişilebilirlik izni"),
-        Tr::text("⌘⇧V panelinden seçtiğin öğeyi doğrudan yapıştırabilmek (Ctrl+V tuşuna senin yerine basmak) için "
-                 "gerekir. Vermezsen öğe yine panoya kopyalanır, Ctrl+V'ye sen basarsın."),
+        Tr::text("⌘⇧V panelinden seçtiğin öğeyi doğrudan yapıştırabilmek (Ctrl+V tuşuna senin yerine basmak) için gerekir. Vermezsen öğe yine panoya kopyalanır, Ctrl+V'ye sen basarsın."),
         Tr::text("İzin Ver"), this);
     m_accessibilityStep->setObjectName(QStringLiteral("accessibilityStep"));
     // The trust prompt has no counterpart: pasting works once the X server
@@ -155,8 +153,7 @@ QWidget* OnboardingView::buildHeader()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     column->addWidget(Theme::label(Tr::f("%@'ya hoş geldin", {QStringLiteral("Quillo")}), 20, QFont::Bold, texts));
-    column->addWidget(Theme::note(Tr::text("Pano geçmişi, uyanık tut, ekran görüntüsü ve dosya rafı tek küçük "
-                                           "uygulamada. Sistem tepsisindeki simgeden ulaşırsın."),
+    column->addWidget(Theme::note(Tr::text("Pano geçmişi, uyanık tut, ekran görüntüsü ve dosya rafı tek küçük uygulamada. Sistem tepsisindeki simgeden ulaşırsın."),
                                   12.5, texts));
     texts->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(texts, 1, Qt::AlignVCenter);

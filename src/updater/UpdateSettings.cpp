@@ -89,8 +89,7 @@ UpdateSettings::UpdateSettings(Updater& updater, QWidget* parent)
 
     // 4. What the checks do.
     column->addWidget(Theme::note(
-        Tr::f("Açılışta ve 6 saatte bir %@'deki imzalı sürüm bilgisine bakılır. Yeni sürüm yalnızca sen “Güncelle” "
-              "dediğinde indirilir; imzası ve özeti doğrulanmadan kurulmaz.",
+        Tr::f("Açılışta ve 6 saatte bir %@'deki imzalı sürüm bilgisine bakılır. Yeni sürüm yalnızca sen “Güncelle” dediğinde indirilir; imzası ve özeti doğrulanmadan kurulmaz.",
               {UpdateBuild::host()}),
         11.5, this));
 
