@@ -15,6 +15,7 @@
 #include "platform/Defaults.h"
 #include "platform/MainThread.h"
 #include "platform/Permissions.h"
+#include "platform/PowerAssertion.h"
 #include "platform/StatusItem.h"
 #include "platform/Symbols.h"
 #include "plvortak/PLVBaglanti.h"
@@ -235,4 +236,6 @@ void AppDelegate::applicationWillTerminate()
         return;
     m_terminated = true;
     KeepAwake::shared().turnOff();
+    // A grant still on its way is given back before the process ends.
+    PowerAssertion::shared().finish(800);
 }

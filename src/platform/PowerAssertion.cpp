@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusUnixFileDescriptor>
+#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 #include <climits>
@@ -105,6 +106,22 @@ void DBusPowerAssertion::release(uint32_t id)
         giveBack(*grant, /*wait=*/true);
 }
 
+void DBusPowerAssertion::finish(int boundMs)
+{
+    if (m_unanswered == 0)
+        return;
+    // Only the answers' own steps (and what else is due) run meanwhile; no
+    // input is taken.
+    QEventLoop loop;
+    QTimer bound;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    m_settled = [&loop] { loop.quit(); };
+    bound.start(boundMs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    m_settled = nullptr;
+}
+
 bool DBusPowerAssertion::isHeld(uint32_t id) const
 {
     const auto it = m_requests.constFind(id);
@@ -123,12 +140,16 @@ bool DBusPowerAssertion::askNext(uint32_t id)
             continue;
         const quint64 serial = it->serial;
         ++it->waiting;
+        ++m_unanswered;
         auto* watcher = new QDBusPendingCallWatcher(
             connection.asyncCall(question(service, it->name, it->application), kNoLimit), m_context.get());
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(),
                          [this, id, serial, service](QDBusPendingCallWatcher* done) {
                              done->deleteLater();
+                             --m_unanswered;
                              answered(id, serial, service, done->reply());
+                             if (m_unanswered == 0 && m_settled)
+                                 m_settled();
                          });
         // No answer within the bound: the next service is asked as well.
         QTimer::singleShot(m_answerBoundMs, m_context.get(), [this, id, serial] {
@@ -165,9 +186,10 @@ void DBusPowerAssertion::answered(uint32_t id, quint64 serial, Service service, 
     if (wanted)
         --it->waiting;
     if (!wanted || it->grant) {
-        // Released, lost or already held by another service's grant.
+        // Released, lost or already held by another service's grant; on the
+        // way out the release must have left before the process ends.
         if (grant)
-            giveBack(*grant, /*wait=*/false);
+            giveBack(*grant, /*wait=*/bool(m_settled));
         return;
     }
     if (grant) {

@@ -52,6 +52,10 @@ public:
     // Releases an assertion, granted or still asked for; unknown ids (and 0)
     // are ignored.
     virtual void release(uint32_t id) = 0;
+    // On the way out: waits up to `boundMs` for answers still to come, so that
+    // a grant arriving for a request released meanwhile is given back before
+    // the process ends.
+    virtual void finish(int boundMs) { (void)boundMs; }
 
     // The program's backend, created on first use. Tests may install another
     // (the caller keeps ownership; nullptr restores the real one).
@@ -76,6 +80,7 @@ public:
 
     uint32_t create(Kind kind, const QString& name, const QString& application, LostHandler lost = {}) override;
     void release(uint32_t id) override;
+    void finish(int boundMs) override;
 
     // Whether a service has granted the request `id` (false while it is
     // still asked for, and for unknown ids).
@@ -116,6 +121,10 @@ private:
     // Gives a grant back; `wait` waits (briefly) until the release has left
     // the process, for releases on the way out.
     void giveBack(const Grant& grant, bool wait);
+    // Questions sent to any service and not answered yet.
+    int m_unanswered = 0;
+    // Told when the last of them is answered (while finish() waits).
+    std::function<void()> m_settled;
     QDBusMessage question(Service service, const QString& name, const QString& application) const;
     QDBusConnection bus(Service service) const;
     uint32_t freeId();

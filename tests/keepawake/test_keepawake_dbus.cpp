@@ -507,6 +507,40 @@ private slots:
         QCOMPARE(calls(), QStringList({"Inhibit", "UnInhibit"}));
     }
 
+    // The real program told to quit while the screen saver is still about to
+    // grant: the grant that comes is given back before the program ends.
+    void programQuittingWhileAskedGivesTheGrantBack()
+    {
+        QDBusConnection session = QDBusConnection::sessionBus();
+        Mock saver;
+        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}));
+        QVERIFY(waitForName(session, kSaverName));
+        // The mock leaves a mark as it is asked, then takes half a second.
+        const QString asked = QuilloTest::root() + "/inhibit-asked";
+        const QString code = QStringLiteral("import time, pathlib; pathlib.Path(%1).touch(); time.sleep(0.5); ret = 79")
+                                 .arg(QStringLiteral("'%1'").arg(asked));
+        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "Inhibit", "ss", "u", code}).type(),
+                 QDBusMessage::ReplyMessage);
+        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
+                 QDBusMessage::ReplyMessage);
+
+        QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(QUILLO_BINARY, {});
+        QVERIFY(program.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+
+        QVERIFY(forward("quillo://uyanik?dk=15"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 10000);
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 0);
+        const auto calls = mockCalls(session, kSaverName, kSaverPath);
+        QCOMPARE(calledMethods(session, kSaverName, kSaverPath), QStringList({"Inhibit", "UnInhibit"}));
+        QCOMPARE(calls.at(1).second.value(0).toUInt(), 79u);
+    }
+
     // A window of ours is listed under our process.
     void runningApplicationsFromWindows()
     {
