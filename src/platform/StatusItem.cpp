@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -109,11 +111,27 @@ void StatusItem::setPopoverContent(QWidget* content)
         m_popover->setObjectName(QStringLiteral("popover"));
         auto* layout = new QVBoxLayout(m_popover);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_popover->installEventFilter(this);
+        // The content scrolls only when it is taller than the screen's
+        // available area (a small or scaled screen); otherwise the popover is
+        // exactly its size and no scroll bar shows.
+        m_scroller = new QScrollArea(m_popover);
+        m_scroller->setObjectName(QStringLiteral("popoverScroller"));
+        m_scroller->setFrameShape(QFrame::NoFrame);
+        m_scroller->setWidgetResizable(true);
+        m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroller->viewport()->setAutoFillBackground(false);
+        m_content = new QWidget;
+        m_content->setObjectName(QStringLiteral("popoverContent"));
+        auto* column = new QVBoxLayout(m_content);
+        column->setContentsMargins(0, 0, 0, 0);
+        m_scroller->setWidget(m_content);
+        layout->addWidget(m_scroller);
+        // Layout news of the content reach the scroller's widget, not the popover.
+        m_content->installEventFilter(this);
         new PopoverEdge(m_popover);
     }
     if (content)
-        m_popover->layout()->addWidget(content);
+        m_content->layout()->addWidget(content);
 }
 
 void StatusItem::setPopoverContentFactory(std::function<QWidget*()> make)
@@ -139,7 +157,8 @@ void StatusItem::togglePopover()
         m_popover->hide();
         return;
     }
-    m_popover->adjustSize();
+    if (QLayout* layout = m_content->layout())
+        layout->activate();
     const QPoint pointer = QCursor::pos();
     QScreen* screen = QGuiApplication::screenAt(geometry().isValid() ? geometry().center() : pointer);
     if (!screen)
@@ -148,7 +167,7 @@ void StatusItem::togglePopover()
     m_anchorIcon = geometry();
     m_anchorPointer = pointer;
     m_anchorArea = available;
-    m_popover->setGeometry(popoverRect(m_anchorIcon, contentSize(), m_anchorArea, m_anchorPointer));
+    m_popover->setGeometry(popoverRect(m_anchorIcon, fittedSize(contentSize(), m_anchorArea), m_anchorArea, m_anchorPointer));
     m_popover->show();
     m_popover->raise();
     m_popover->activateWindow();
@@ -163,7 +182,7 @@ void StatusItem::closePopover()
 bool StatusItem::eventFilter(QObject* watched, QEvent* event)
 {
     // The content's size changed: its layout settles first, then the popover follows.
-    if (watched == m_popover && event->type() == QEvent::LayoutRequest && m_popover->isVisible()
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && m_popover && m_popover->isVisible()
         && !m_followQueued) {
         m_followQueued = true;
         QMetaObject::invokeMethod(this, &StatusItem::followContent, Qt::QueuedConnection);
@@ -175,10 +194,19 @@ QSize StatusItem::contentSize() const
 {
     // Wrapped text is as tall as the width it gets: at the width the content
     // asks for, its height for that width.
-    QSize size = m_popover->sizeHint();
-    if (m_popover->hasHeightForWidth())
-        size.setHeight(m_popover->heightForWidth(size.width()));
+    QSize size = m_content->sizeHint();
+    if (m_content->hasHeightForWidth())
+        size.setHeight(m_content->heightForWidth(size.width()));
     return size;
+}
+
+QSize StatusItem::fittedSize(const QSize& content, const QRect& available) const
+{
+    if (!available.isValid() || content.height() <= available.height())
+        return content;
+    // Taller than the screen: as tall as the screen, a scroll bar beside the content.
+    const int bar = m_scroller->verticalScrollBar()->sizeHint().width();
+    return QSize(qMin(content.width() + bar, qMax(content.width(), available.width())), available.height());
 }
 
 void StatusItem::followContent()
@@ -186,9 +214,9 @@ void StatusItem::followContent()
     m_followQueued = false;
     if (!m_popover || !m_popover->isVisible())
         return;
-    if (QLayout* layout = m_popover->layout())
+    if (QLayout* layout = m_content->layout())
         layout->activate();
-    const QSize size = contentSize();
+    const QSize size = fittedSize(contentSize(), m_anchorArea);
     if (size == m_popover->size())
         return;
     m_popover->setGeometry(popoverRect(m_anchorIcon, size, m_anchorArea, m_anchorPointer));

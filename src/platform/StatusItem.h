@@ -7,6 +7,7 @@
 #include <functional>
 
 class QMenu;
+class QScrollArea;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -59,9 +60,14 @@ private:
     void followContent();
     // The popover's size for its content: the width it asks for, the height for that width.
     QSize contentSize() const;
+    // The popover's size for a content size on a screen's available area:
+    // the content's, or as tall as the area with a scroll bar when it is taller.
+    QSize fittedSize(const QSize& content, const QRect& available) const;
 
     QSystemTrayIcon* m_tray = nullptr;
     QPointer<QWidget> m_popover;
+    QScrollArea* m_scroller = nullptr;
+    QWidget* m_content = nullptr;
     std::function<QWidget*()> m_makeContent;
     QString m_symbol;
     QString m_description;

@@ -10,6 +10,9 @@
 #include "theme/ElidedLabel.h"
 
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QProcess>
 #include <QScreen>
 #include <memory>
@@ -233,12 +236,45 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(popover->height() > before.height(), 5000);
         QCOMPARE(popover->geometry().topLeft(), before.topLeft());
-        QCOMPARE(popover->height(), popover->hasHeightForWidth() ? popover->heightForWidth(MenuView::kWidth)
-                                                                 : popover->sizeHint().height());
+        QCOMPARE(popover->height(), m_view->hasHeightForWidth() ? m_view->heightForWidth(MenuView::kWidth)
+                                                                : m_view->sizeHint().height());
         QCOMPARE(popover->width(), MenuView::kWidth);
 
         m_services->store->clear(true);
         QTRY_COMPARE_WITH_TIMEOUT(popover->geometry(), before, 5000);
+    }
+
+    // Content taller than the screen: the popover is as tall as the screen's
+    // free area and its content scrolls, the bottom of it within reach; once
+    // the content is short again, so is the popover, without a scroll bar.
+    void tallContentScrollsWithinTheScreen()
+    {
+        StatusItem item;
+        item.setSymbol(QStringLiteral("wrench.and.screwdriver.fill"), QStringLiteral("Quillo"));
+        auto* content = new QWidget;
+        content->setMinimumSize(MenuView::kWidth, 3000);
+        auto* bottom = new QPushButton(QStringLiteral("bottom"), content);
+        bottom->setGeometry(10, 2960, 100, 30);
+        item.setPopoverContent(content);
+        item.show();
+        QTRY_VERIFY_WITH_TIMEOUT(item.geometry().isValid(), 10000);
+        item.togglePopover();
+        QWidget* popover = item.popover();
+        QVERIFY(QTest::qWaitForWindowExposed(popover));
+        const QRect area = popover->screen()->availableGeometry();
+        QCOMPARE(popover->height(), area.height());
+        QVERIFY(area.contains(popover->geometry()));
+        auto* scroller = popover->findChild<QScrollArea*>();
+        QVERIFY(scroller);
+        QTRY_VERIFY(scroller->verticalScrollBar()->isVisible());
+        QCOMPARE(content->width(), MenuView::kWidth);
+        scroller->ensureWidgetVisible(bottom);
+        QVERIFY(QRect(QPoint(), popover->size()).contains(QRect(bottom->mapTo(popover, QPoint()), bottom->size())));
+
+        content->setMinimumSize(MenuView::kWidth, 200);
+        content->setMaximumHeight(200);
+        QTRY_COMPARE_WITH_TIMEOUT(popover->size(), QSize(MenuView::kWidth, 200), 5000);
+        QTRY_VERIFY(!scroller->verticalScrollBar()->isVisible());
     }
 };
 
