@@ -8,10 +8,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -76,6 +78,49 @@ void BM_RecordCopy(benchmark::State& state)
     state.counters["file MB"] = double(QFile(store.historyFile()).size()) / 1e6;
 }
 BENCHMARK(BM_RecordCopy)->Unit(benchmark::kMillisecond);
+
+// The first copy after the history was loaded (as at the first copy after
+// launch): the save then writes every entry.
+void BM_FirstCopyAfterLoad(benchmark::State& state)
+{
+    makeHistory();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<ClipboardStore>(g_dir->path());
+        g_board->setText(QStringLiteral("a first copy %1").arg(++i));
+        state.ResumeTiming();
+        store->poll();
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstCopyAfterLoad)->Unit(benchmark::kMillisecond);
+
+// The same once the store has been watching for a moment, as in the program
+// (where it prepares the entries' saved form after the launch).
+void BM_FirstCopyAfterStart(benchmark::State& state)
+{
+    makeHistory();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto store = std::make_unique<ClipboardStore>(g_dir->path());
+        store->start();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        g_board->setText(QStringLiteral("a first copy after start %1").arg(++i));
+        state.ResumeTiming();
+        store->poll();
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstCopyAfterStart)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 void BM_LoadHistory(benchmark::State& state)
 {

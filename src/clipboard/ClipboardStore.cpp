@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -376,6 +378,23 @@ void ClipboardStore::start()
     // inside the notice.
     disconnect(m_notice);
     m_notice = connect(&Pasteboard::general(), &Pasteboard::changed, this, schedulePoll);
+    // Once the launch is over: a loaded history is written whole at the first
+    // save, which would otherwise make every entry's JSON then (25 ms at 5000).
+    m_prepared = 0;
+    if (!m_items.isEmpty())
+        QTimer::singleShot(1000, this, &ClipboardStore::prepareSavedForms);
+}
+
+void ClipboardStore::prepareSavedForms()
+{
+    QElapsedTimer slice;
+    slice.start();
+    // Entries added or removed meanwhile only shift the index: one already
+    // made is passed over at once, one missed is made at the save.
+    while (m_prepared < m_items.size() && slice.elapsed() < 2)
+        m_items.at(m_prepared++).encoded();
+    if (m_prepared < m_items.size())
+        QTimer::singleShot(0, this, &ClipboardStore::prepareSavedForms);
 }
 
 void ClipboardStore::poll()

@@ -133,6 +133,9 @@ private:
 
     void load();
     void trim();
+    // Makes the entries' saved form ahead, a slice of about 2 ms at a time,
+    // so that the first save after loading is as quick as later ones.
+    void prepareSavedForms();
     bool save();
     void removeFiles(const ClipItem& item);
     void removeFilesOnlyNamedBy(const QList<ClipItem>& removed, const QList<ClipItem>& staying);
@@ -148,6 +151,7 @@ private:
     QMetaObject::Connection m_notice; // the clipboard's change notice, once started
     bool m_ignoreNextChange = false;
     bool m_noSave = false; // sample history, or a damaged file that could not be moved aside
+    qsizetype m_prepared = 0; // entries whose saved form prepareSavedForms() has made
     bool m_sample = false; // the sample history is shown: nothing is recorded any more
     bool m_saveWarned = false;
     std::deque<std::shared_ptr<Pending>> m_pending;
