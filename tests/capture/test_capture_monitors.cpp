@@ -2,13 +2,12 @@
 // (960 × 1080 pixels at scale 1.5) and B (960 × 1080 pixels at scale 2), the
 // way a laptop and a second display share one X screen. The shots are taken
 // by the real program, driven with the real pointer and keyboard.
-#include "platform/Defaults.h"
 #include "platform/ScreenGrabber.h"
+#include "support/ProgramUnderTest.h"
 #include "support/TestMain.h"
 #include "support/WindowSearch.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -113,28 +112,13 @@ private slots:
         QCOMPARE(ScreenGrabber::pixelGeometry(screens.at(1)), QRect(960, 0, 960, 1080));
 
         QDir().mkpath(shotsFolder());
-        const QString config = QuilloTest::root() + "/home/.config/" QUILLO_DOMAIN;
-        QDir().mkpath(config);
-        QFile defaults(config + "/defaults.json");
-        QVERIFY(defaults.open(QIODevice::WriteOnly));
-        defaults.write(R"({"tanitimGoruldu":{"type":"bool","value":true},)"
-                       R"("sonSurum":{"type":"text","value":")" QUILLO_VERSION R"("},)"
-                       R"("duzenleyiciAc":{"type":"bool","value":false},)"
-                       R"("kayitKlasoru":{"type":"text","value":")" + shotsFolder().toUtf8() + R"("}})");
-        defaults.close();
+        QVERIFY(QuilloTest::seedSettings({{"duzenleyiciAc", false}, {"kayitKlasoru", shotsFolder()}}));
         // The program inherits the monitors' scales from this process.
-        m_quillo.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_quillo.start(QStringLiteral(QUILLO_BINARY), {});
-        QVERIFY(m_quillo.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QVERIFY(m_quillo.start());
+        QVERIFY(m_quillo.waitUntilLaunched());
     }
 
-    void cleanupTestCase()
-    {
-        m_quillo.terminate();
-        if (!m_quillo.waitForFinished(5000))
-            m_quillo.kill();
-    }
+    void cleanupTestCase() { m_quillo.stop(); }
 
     void windowAcrossBothMonitors()
     {
@@ -221,7 +205,7 @@ private slots:
     }
 
 private:
-    QProcess m_quillo;
+    QuilloTest::ProgramUnderTest m_quillo;
 };
 
 int main(int argc, char** argv)

@@ -1,7 +1,7 @@
 // Captures through the real program, the ways a user starts them: the global
 // shortcuts, a URL command and a second launch; with the editor setting off,
 // each shot lands in the shots folder, on the clipboard and in the history.
-#include "platform/Defaults.h"
+#include "support/ProgramUnderTest.h"
 #include "support/TestMain.h"
 #include "support/WindowSearch.h"
 
@@ -66,29 +66,12 @@ private slots:
     void initTestCase()
     {
         QDir().mkpath(shotsFolder());
-        const QString config = QuilloTest::root() + "/home/.config/" QUILLO_DOMAIN;
-        QDir().mkpath(config);
-        QFile defaults(config + "/defaults.json");
-        QVERIFY(defaults.open(QIODevice::WriteOnly));
-        defaults.write(R"({"tanitimGoruldu":{"type":"bool","value":true},)"
-                       R"("sonSurum":{"type":"text","value":")" QUILLO_VERSION R"("},)"
-                       R"("duzenleyiciAc":{"type":"bool","value":false},)"
-                       R"("kayitKlasoru":{"type":"text","value":")" + shotsFolder().toUtf8() + R"("}})");
-        defaults.close();
-        m_quillo.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_quillo.start(QStringLiteral(QUILLO_BINARY), {});
-        QVERIFY(m_quillo.waitForStarted());
-        // Ready once the launch has run to its end (the permission summary is
-        // stored after the shortcuts are grabbed).
-        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QVERIFY(QuilloTest::seedSettings({{"duzenleyiciAc", false}, {"kayitKlasoru", shotsFolder()}}));
+        QVERIFY(m_quillo.start());
+        QVERIFY(m_quillo.waitUntilLaunched());
     }
 
-    void cleanupTestCase()
-    {
-        m_quillo.terminate();
-        if (!m_quillo.waitForFinished(5000))
-            m_quillo.kill();
-    }
+    void cleanupTestCase() { m_quillo.stop(); }
 
     void fullScreenByShortcut()
     {
@@ -156,7 +139,7 @@ private slots:
     }
 
 private:
-    QProcess m_quillo;
+    QuilloTest::ProgramUnderTest m_quillo;
 };
 
 QUILLO_TEST_MAIN(CaptureProgramTest)

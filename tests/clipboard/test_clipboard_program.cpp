@@ -1,11 +1,10 @@
 // The clipboard history through the real program, with other X clients
 // owning the clipboard: one that answers, and one that takes the clipboard
 // and never answers, which must hold up nothing of the program.
-#include "platform/Defaults.h"
+#include "support/ProgramUnderTest.h"
 #include "support/TestMain.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -77,26 +76,12 @@ class ClipboardProgramTest : public QObject {
 private slots:
     void initTestCase()
     {
-        const QString config = QuilloTest::root() + "/home/.config/" QUILLO_DOMAIN;
-        QDir().mkpath(config);
-        QFile defaults(config + "/defaults.json");
-        QVERIFY(defaults.open(QIODevice::WriteOnly));
-        defaults.write(R"({"tanitimGoruldu":{"type":"bool","value":true},"sonSurum":{"type":"text","value":")" QUILLO_VERSION R"("}})");
-        defaults.close();
-        m_quillo.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_quillo.start(QStringLiteral(QUILLO_BINARY), {});
-        QVERIFY(m_quillo.waitForStarted());
-        // Ready once the launch has run to its end (the permission summary is
-        // stored last).
-        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QVERIFY(QuilloTest::seedSettings());
+        QVERIFY(m_quillo.start());
+        QVERIFY(m_quillo.waitUntilLaunched());
     }
 
-    void cleanupTestCase()
-    {
-        m_quillo.terminate();
-        if (!m_quillo.waitForFinished(5000))
-            m_quillo.kill();
-    }
+    void cleanupTestCase() { m_quillo.stop(); }
 
     // A copy of another client is recorded, a large one (in pieces) too.
     void copiesOfAnotherClient()
@@ -149,7 +134,7 @@ private slots:
     }
 
 private:
-    QProcess m_quillo;
+    QuilloTest::ProgramUnderTest m_quillo;
 };
 
 QUILLO_TEST_MAIN(ClipboardProgramTest)

@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/PowerAssertion.h"
 #include "platform/RunningApplications.h"
+#include "support/ProgramUnderTest.h"
 #include "support/TestMain.h"
 
 #include <QDBusArgument>
@@ -445,12 +446,9 @@ private slots:
         const auto calls = [&] { return calledMethods(session, kSaverName, kSaverPath); };
 
         QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
-        QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QUILLO_BINARY, {});
-        QVERIFY(program.waitForStarted(10000));
-        // Ready once the launch sequence has stored its summary.
-        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QuilloTest::ProgramUnderTest program;
+        QVERIFY(program.start(10000));
+        QVERIFY(program.waitUntilLaunched());
         QCOMPARE(calls(), QStringList());
 
         QVERIFY(forward("quillo://uyanik?dk=15"));
@@ -464,9 +462,9 @@ private slots:
 
         QVERIFY(forward("quillo://uyanik?dk=15"));
         QTRY_COMPARE_WITH_TIMEOUT(calls().size(), 3, 10000);
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(10000));
-        QCOMPARE(program.exitCode(), 0);
+        ::kill(pid_t(program.process().processId()), SIGTERM);
+        QVERIFY(program.process().waitForFinished(10000));
+        QCOMPARE(program.process().exitCode(), 0);
         QCOMPARE(calls(), QStringList({"Inhibit", "UnInhibit", "Inhibit", "UnInhibit"}));
     }
 
@@ -489,11 +487,9 @@ private slots:
         const auto calls = [&] { return calledMethods(session, kSaverName, kSaverPath); };
 
         QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
-        QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QUILLO_BINARY, {});
-        QVERIFY(program.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QuilloTest::ProgramUnderTest program;
+        QVERIFY(program.start(10000));
+        QVERIFY(program.waitUntilLaunched());
 
         QVERIFY(forward("quillo://uyanik?dk=15"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(answered), 10000);
@@ -502,8 +498,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(calls(), QStringList({"Inhibit", "UnInhibit"}), 10000);
         QCOMPARE(mockCalls(session, kSaverName, kSaverPath).at(1).second.value(0).toUInt(), 78u);
 
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(10000));
+        ::kill(pid_t(program.process().processId()), SIGTERM);
+        QVERIFY(program.process().waitForFinished(10000));
         QCOMPARE(calls(), QStringList({"Inhibit", "UnInhibit"}));
     }
 
@@ -525,17 +521,15 @@ private slots:
                  QDBusMessage::ReplyMessage);
 
         QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
-        QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QUILLO_BINARY, {});
-        QVERIFY(program.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QuilloTest::ProgramUnderTest program;
+        QVERIFY(program.start(10000));
+        QVERIFY(program.waitUntilLaunched());
 
         QVERIFY(forward("quillo://uyanik?dk=15"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 10000);
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(10000));
-        QCOMPARE(program.exitCode(), 0);
+        ::kill(pid_t(program.process().processId()), SIGTERM);
+        QVERIFY(program.process().waitForFinished(10000));
+        QCOMPARE(program.process().exitCode(), 0);
         const auto calls = mockCalls(session, kSaverName, kSaverPath);
         QCOMPARE(calledMethods(session, kSaverName, kSaverPath), QStringList({"Inhibit", "UnInhibit"}));
         QCOMPARE(calls.at(1).second.value(0).toUInt(), 79u);

@@ -2,9 +2,9 @@
 // panel opened by URL (then by its global shortcut), a query typed, Return,
 // and the text arriving in the window that was in front, which has the
 // keyboard again.
+#include "support/ProgramUnderTest.h"
 #include "support/TestMain.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -90,17 +90,10 @@ private slots:
     void pasteIntoTheWindowInFront()
     {
         // A first launch without the onboarding window in the way.
-        const QString config = QuilloTest::root() + "/home/.config/" QUILLO_DOMAIN;
-        QDir().mkpath(config);
-        QFile defaults(config + "/defaults.json");
-        QVERIFY(defaults.open(QIODevice::WriteOnly));
-        defaults.write(R"({"tanitimGoruldu":{"type":"bool","value":true},"sonSurum":{"type":"text","value":")" QUILLO_VERSION R"("}})");
-        defaults.close();
+        QVERIFY(QuilloTest::seedSettings());
 
-        QProcess quillo;
-        quillo.setProcessChannelMode(QProcess::ForwardedChannels);
-        quillo.start(QStringLiteral(QUILLO_BINARY), {});
-        QVERIFY(quillo.waitForStarted());
+        QuilloTest::ProgramUnderTest quillo;
+        QVERIFY(quillo.start());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QuilloTest::root() + "/home/.local/share/Quillo/resimler"), 15000);
 
         xclipIn("alpha old entry");
@@ -132,9 +125,7 @@ private slots:
 
         helper.kill();
         helper.waitForFinished();
-        quillo.terminate();
-        if (!quillo.waitForFinished(5000))
-            quillo.kill();
+        quillo.stop();
     }
 };
 

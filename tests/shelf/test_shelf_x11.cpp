@@ -2,6 +2,7 @@
 #include "platform/X11.h"
 #include "platform/X11DragWatcher.h"
 #include "shelf/Shelf.h"
+#include "support/ProgramUnderTest.h"
 #include "support/TestMain.h"
 
 #include <QFile>
@@ -160,11 +161,9 @@ private slots:
             settings.set("rafDosyalari", stored);
             settings.set("tanitimGoruldu", true);
         }
-        QProcess program;
-        program.setProcessChannelMode(QProcess::ForwardedChannels);
-        program.start(QUILLO_BINARY, {});
-        QVERIFY(program.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QuilloTest::ProgramUnderTest program;
+        QVERIFY(program.start(10000));
+        QVERIFY(program.waitUntilLaunched());
         const QByteArray title = QStringLiteral("Dosya Rafı").toUtf8();
         QVERIFY(!windowShown(title));
 
@@ -179,8 +178,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!windowShown(title), 10000);
         QCOMPARE(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringListValue("rafDosyalari"), std::optional(stored));
 
-        ::kill(pid_t(program.processId()), SIGTERM);
-        QVERIFY(program.waitForFinished(10000));
+        ::kill(pid_t(program.process().processId()), SIGTERM);
+        QVERIFY(program.process().waitForFinished(10000));
     }
 
     void silentSourceDoesNotFreeze()

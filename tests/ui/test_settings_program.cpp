@@ -5,6 +5,7 @@
 #include "platform/Defaults.h"
 #include "platform/X11.h"
 #include "plvortak/PLVYapimci.h"
+#include "support/ProgramUnderTest.h"
 #include "support/TestMain.h"
 #include "support/WindowSearch.h"
 #include "system/LoginItem.h"
@@ -157,7 +158,7 @@ class SettingsProgramTest : public QObject {
     Q_OBJECT
 
 private:
-    QProcess m_quillo;
+    QuilloTest::ProgramUnderTest m_quillo;
 
     // The settings window as the program lays it out, built here on the
     // same stored state, to find where its controls are.
@@ -227,15 +228,7 @@ private slots:
     void initTestCase()
     {
         QDir().mkpath(shotsFolder());
-        const QString config = QuilloTest::root() + "/home/.config/" QUILLO_DOMAIN;
-        QDir().mkpath(config);
-        QFile defaults(config + "/defaults.json");
-        QVERIFY(defaults.open(QIODevice::WriteOnly));
-        defaults.write(R"({"tanitimGoruldu":{"type":"bool","value":true},)"
-                       R"("sonSurum":{"type":"text","value":")" QUILLO_VERSION R"("},)"
-                       R"("panoSinir":{"type":"int","value":"100"},)"
-                       R"("kayitKlasoru":{"type":"text","value":")" + shotsFolder().toUtf8() + R"("}})");
-        defaults.close();
+        QVERIFY(QuilloTest::seedSettings({{"panoSinir", qlonglong(100)}, {"kayitKlasoru", shotsFolder()}}));
         // Sixty texts under three images, one of them pinned.
         QDir().mkpath(dataFolder() + "/resimler");
         QStringList entries;
@@ -262,18 +255,14 @@ private slots:
         pano.write(("[" + entries.join(',') + "]").toUtf8());
         pano.close();
 
-        m_quillo.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_quillo.start(QStringLiteral(QUILLO_BINARY), {});
-        QVERIFY(m_quillo.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(Defaults(QStringLiteral(QUILLO_DOMAIN)).stringValue("izinDurumu").has_value(), 20000);
+        QVERIFY(m_quillo.start());
+        QVERIFY(m_quillo.waitUntilLaunched());
     }
 
     void cleanupTestCase()
     {
         setLayout("us");
-        m_quillo.terminate();
-        if (!m_quillo.waitForFinished(5000))
-            m_quillo.kill();
+        m_quillo.stop();
     }
 
     void cleanup() { closeSettings(); }
