@@ -1,6 +1,6 @@
 #include "annotate/Renderer.h"
 
-#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
@@ -102,7 +102,8 @@ void drawText(QPainter& p, const Mark& mark, double textSize, const QSize& bitma
 {
     if (mark.text.isEmpty())
         return;
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // The interface's font, with the face it draws the interface language in.
+    QFont font = QGuiApplication::font();
     font.setPixelSize(std::max(1, int(std::lround(textSize))));
     font.setBold(true);
     const QFontMetricsF metrics(font);

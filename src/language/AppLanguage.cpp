@@ -4,8 +4,11 @@
 #include "platform/Defaults.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 #include <QLocale>
 #include <QProcess>
+#include <algorithm>
 
 namespace AppLanguage {
 
@@ -129,8 +132,42 @@ void startInterface()
 {
     g_current = resolve(preferredForLaunch());
     Tr::install(g_current);
-    if (qApp)
+    if (qApp) {
         QGuiApplication::setLayoutDirection(isRTL() ? Qt::RightToLeft : Qt::LeftToRight);
+        // The language's own face follows the interface font's, ahead of
+        // whatever the font configuration would pick for the script.
+        const QString own = cjkFamily(g_current);
+        QFont font = QGuiApplication::font();
+        const QStringList before = font.families();
+        const bool hadOwn = std::any_of(before.begin(), before.end(),
+                                        [](const QString& family) { return cjkFamilies().contains(family); });
+        if (!own.isEmpty() || hadOwn) {
+            // A generic name ("Sans Serif") is no family of its own: the face
+            // it stands for leads, or the language's face would draw the Latin
+            // letters and digits as well.
+            QStringList families{QFontInfo(font).family()};
+            if (!own.isEmpty() && !families.contains(own))
+                families << own;
+            font.setFamilies(families);
+            QGuiApplication::setFont(font);
+        }
+    }
+}
+
+QString cjkFamily(const QString& code)
+{
+    if (code == QLatin1String("ja"))
+        return QStringLiteral("Noto Sans CJK JP");
+    if (code == QLatin1String("ko"))
+        return QStringLiteral("Noto Sans CJK KR");
+    if (code == QLatin1String("zh-Hans"))
+        return QStringLiteral("Noto Sans CJK SC");
+    return {};
+}
+
+QStringList cjkFamilies()
+{
+    return {cjkFamily(QStringLiteral("ja")), cjkFamily(QStringLiteral("ko")), cjkFamily(QStringLiteral("zh-Hans"))};
 }
 
 void setBeforeRelaunch(std::function<void()> hook)

@@ -39,8 +39,16 @@ QString resolve(const QStringList& preferred);
 // startInterface() ("tr" before that).
 QString current();
 // Decides the running language from preferredForLaunch(), installs its
-// translations and sets the application's layout direction.
+// translations and sets the application's layout direction and, for Japanese,
+// Korean and Chinese, the face its texts are drawn in (cjkFamily()).
 void startInterface();
+// The face of fonts-noto-cjk drawn for a language's own forms of its
+// characters, with a bold of its own: "Noto Sans CJK JP", "… KR", "… SC";
+// empty for the other languages. The font configuration alone may pick
+// another installed face for the script, one without bold or with uneven
+// spacing between Hangul syllables.
+QString cjkFamily(const QString& code);
+QStringList cjkFamilies();
 // True when the running interface reads right to left (Arabic).
 bool isRTL();
 bool isRTL(const QString& code);
