@@ -49,7 +49,11 @@ public:
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         viewport()->setAutoFillBackground(false);
-        setStyleSheet(QStringLiteral("background: transparent;"));
+        // The area, its viewport and the row of tiles only: a rule without a
+        // selector reaches every widget below, the tiles' tool tips too, which
+        // then show as an empty box (black where no compositing manager runs).
+        setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, QScrollArea > QWidget > QWidget"
+                                     " { background: transparent; }"));
     }
 
 protected:

@@ -234,6 +234,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tip->windowHandle() && tip->windowHandle()->isExposed(), 5000);
         // Over the panel, near the pointer, and the panel still did not take the focus.
         QVERIFY((tip->frameGeometry().center() - at).manhattanLength() < 200);
+        // Drawn on the screen, not left an empty (black) window: most of it
+        // is the tool tip's own base colour.
+        const QColor base = QToolTip::palette().color(QPalette::ToolTipBase);
+        const auto baseShare = [&] {
+            const QRect r = tip->geometry();
+            const QImage shown = QGuiApplication::primaryScreen()->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+            int same = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    same += shown.pixelColor(x, y) == base;
+            return shown.isNull() ? 0.0 : double(same) / (double(shown.width()) * shown.height());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(baseShare() > 0.5, qPrintable(QString::number(baseShare())), 5000);
         QVERIFY(m_below.isActiveWindow());
     }
 };
