@@ -106,7 +106,9 @@ GeneralSettings::GeneralSettings(Hotkeys& hotkeys, QWidget* parent)
                                   11, this));
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(4);
+    // 3, not more: with the taller lines of the CJK faces the page then still
+    // fits the window without scrolling.
+    rows->setSpacing(3);
     for (const Hotkeys::Shortcut& shortcut : Hotkeys::all) {
         auto* row = new ShortcutRow(shortcut, hotkeys, this);
         m_rows.append(row);
