@@ -155,6 +155,34 @@ bool forward(const QString& url)
     return second.waitForFinished(20000) && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
 }
 
+// A mock screen saver on the session bus whose Inhibit runs `inhibitCode`
+// (python, setting `ret`) and whose UnInhibit answers at once.
+void startScreenSaver(Mock& saver, const QString& inhibitCode)
+{
+    QDBusConnection session = QDBusConnection::sessionBus();
+    QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}));
+    QVERIFY(waitForName(session, kSaverName));
+    QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "Inhibit", "ss", "u", inhibitCode}).type(),
+             QDBusMessage::ReplyMessage);
+    QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
+             QDBusMessage::ReplyMessage);
+}
+
+// The real program on fresh settings, once its launch is done.
+void startProgram(QuilloTest::ProgramUnderTest& program)
+{
+    QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
+    QVERIFY(program.start(10000));
+    QVERIFY(program.waitUntilLaunched());
+}
+
+// Quits the program as the session does, with SIGTERM.
+void quitBySignal(QuilloTest::ProgramUnderTest& program)
+{
+    ::kill(pid_t(program.process().processId()), SIGTERM);
+    QVERIFY(program.process().waitForFinished(10000));
+}
+
 } // namespace
 
 class KeepAwakeDBusTest : public QObject {
@@ -436,19 +464,15 @@ private slots:
     {
         QDBusConnection session = QDBusConnection::sessionBus();
         Mock saver;
-        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}));
-        QVERIFY(waitForName(session, kSaverName));
-        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod",
-                          {QString(), "Inhibit", "ss", "u", "ret = 77"}).type(),
-                 QDBusMessage::ReplyMessage);
-        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
-                 QDBusMessage::ReplyMessage);
+        startScreenSaver(saver, QStringLiteral("ret = 77"));
+        if (QTest::currentTestFailed())
+            return;
         const auto calls = [&] { return calledMethods(session, kSaverName, kSaverPath); };
 
-        QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
         QuilloTest::ProgramUnderTest program;
-        QVERIFY(program.start(10000));
-        QVERIFY(program.waitUntilLaunched());
+        startProgram(program);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(calls(), QStringList());
 
         QVERIFY(forward("quillo://uyanik?dk=15"));
@@ -462,8 +486,9 @@ private slots:
 
         QVERIFY(forward("quillo://uyanik?dk=15"));
         QTRY_COMPARE_WITH_TIMEOUT(calls().size(), 3, 10000);
-        ::kill(pid_t(program.process().processId()), SIGTERM);
-        QVERIFY(program.process().waitForFinished(10000));
+        quitBySignal(program);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(program.process().exitCode(), 0);
         QCOMPARE(calls(), QStringList({"Inhibit", "UnInhibit", "Inhibit", "UnInhibit"}));
     }
@@ -474,22 +499,19 @@ private slots:
     {
         QDBusConnection session = QDBusConnection::sessionBus();
         Mock saver;
-        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}));
-        QVERIFY(waitForName(session, kSaverName));
         // The mock leaves a mark as it answers.
         const QString answered = QuilloTest::root() + "/inhibit-answered";
         const QString code = QStringLiteral("import time, pathlib; time.sleep(1.5); pathlib.Path(%1).touch(); ret = 78")
                                  .arg(QStringLiteral("'%1'").arg(answered));
-        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "Inhibit", "ss", "u", code}).type(),
-                 QDBusMessage::ReplyMessage);
-        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
-                 QDBusMessage::ReplyMessage);
+        startScreenSaver(saver, code);
+        if (QTest::currentTestFailed())
+            return;
         const auto calls = [&] { return calledMethods(session, kSaverName, kSaverPath); };
 
-        QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
         QuilloTest::ProgramUnderTest program;
-        QVERIFY(program.start(10000));
-        QVERIFY(program.waitUntilLaunched());
+        startProgram(program);
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(forward("quillo://uyanik?dk=15"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(answered), 10000);
@@ -498,8 +520,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(calls(), QStringList({"Inhibit", "UnInhibit"}), 10000);
         QCOMPARE(mockCalls(session, kSaverName, kSaverPath).at(1).second.value(0).toUInt(), 78u);
 
-        ::kill(pid_t(program.process().processId()), SIGTERM);
-        QVERIFY(program.process().waitForFinished(10000));
+        quitBySignal(program);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(calls(), QStringList({"Inhibit", "UnInhibit"}));
     }
 
@@ -509,26 +532,24 @@ private slots:
     {
         QDBusConnection session = QDBusConnection::sessionBus();
         Mock saver;
-        QVERIFY(saver.start({kSaverName, kSaverPath, kSaverName}));
-        QVERIFY(waitForName(session, kSaverName));
         // The mock leaves a mark as it is asked, then takes half a second.
         const QString asked = QuilloTest::root() + "/inhibit-asked";
         const QString code = QStringLiteral("import time, pathlib; pathlib.Path(%1).touch(); time.sleep(0.5); ret = 79")
                                  .arg(QStringLiteral("'%1'").arg(asked));
-        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "Inhibit", "ss", "u", code}).type(),
-                 QDBusMessage::ReplyMessage);
-        QCOMPARE(callMock(session, kSaverName, kSaverPath, "AddMethod", {QString(), "UnInhibit", "u", "", ""}).type(),
-                 QDBusMessage::ReplyMessage);
+        startScreenSaver(saver, code);
+        if (QTest::currentTestFailed())
+            return;
 
-        QFile::remove(Defaults(QStringLiteral(QUILLO_DOMAIN)).filePath());
         QuilloTest::ProgramUnderTest program;
-        QVERIFY(program.start(10000));
-        QVERIFY(program.waitUntilLaunched());
+        startProgram(program);
+        if (QTest::currentTestFailed())
+            return;
 
         QVERIFY(forward("quillo://uyanik?dk=15"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(asked), 10000);
-        ::kill(pid_t(program.process().processId()), SIGTERM);
-        QVERIFY(program.process().waitForFinished(10000));
+        quitBySignal(program);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(program.process().exitCode(), 0);
         const auto calls = mockCalls(session, kSaverName, kSaverPath);
         QCOMPARE(calledMethods(session, kSaverName, kSaverPath), QStringList({"Inhibit", "UnInhibit"}));
